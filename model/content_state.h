@@ -1,0 +1,45 @@
+// The calculator's whole state while its window is open, and the actions that
+// change it. The view binds its controls to these fields and calls the
+// actions; nothing else writes them, so two states compare equal exactly when
+// the window would look and behave the same.
+#pragma once
+
+#include "model/plug.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovracalc {
+
+struct ContentState
+{
+    std::string amount; // UTF-8, as typed
+    Plug selectedPlug = Plug::orbo;
+    std::string realAmount; // UTF-8: empty, "∞" or "%.2f g"
+    std::int64_t aboutClicks = 0;
+    bool showZandelMessage = false;
+    bool showUnlockMessage = false;
+    bool bruskUnlocked = false;
+    bool bruskActivated = false;
+
+    bool operator==(const ContentState &) const = default;
+
+    void calculate();
+    void pressAbout();
+    void acknowledgeNotice();
+    void plugChanged();
+
+    std::vector<Plug> availablePlugs() const;
+
+    // strtod in the C locale over the whole text (up to a NUL), refusing
+    // leading white space; none when the text is not wholly a number.
+    static std::optional<double> parseAmount(std::string_view text);
+};
+
+// The product as "%.2f g" in the C locale, whatever locale the process uses.
+std::string formatGrams(double value);
+
+} // namespace tovracalc
