@@ -1,0 +1,55 @@
+#include "app/app_window.h"
+
+#include "app/window_controls.h"
+#include "ui/content_view.h"
+
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace tovracalc {
+
+namespace {
+
+constexpr QPoint controlsInset{10, 10};
+
+} // namespace
+
+AppWindow::AppWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_contentView(new ContentView(this))
+{
+    setWindowTitle(QStringLiteral("TovraCalc"));
+    setFixedSize(fixedSize);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_contentView);
+
+    // Made after the content, so Tab reaches them after the calculator's controls.
+    auto *controls = new WindowControls(this);
+    controls->move(controlsInset);
+    controls->raise();
+
+    for (const auto key : {Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
+}
+
+ContentView *AppWindow::contentView() const
+{
+    return m_contentView;
+}
+
+void AppWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && windowHandle() != nullptr) {
+        windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace tovracalc

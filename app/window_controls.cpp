@@ -1,0 +1,71 @@
+#include "app/window_controls.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace tovracalc {
+
+namespace {
+
+constexpr int buttonSize = 16;
+
+} // namespace
+
+WindowControlButton::WindowControlButton(Glyph glyph, QWidget *parent)
+    : QAbstractButton(parent), m_glyph(glyph)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize WindowControlButton::sizeHint() const
+{
+    return {buttonSize, buttonSize};
+}
+
+void WindowControlButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const qreal fill = isDown() ? 0.75 : underMouse() ? 0.6 : 0.35;
+    painter.setPen(hasFocus() ? QPen(Qt::white, 2.0) : Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(1.0F, 1.0F, 1.0F, static_cast<float>(fill)));
+    painter.drawEllipse(circle);
+
+    // A dark glyph reads on the light circle over both ends of the gradient.
+    painter.setPen(QPen(QColor(0x0B, 0x4F, 0x44), 1.5, Qt::SolidLine, Qt::RoundCap));
+    const QPointF c = circle.center();
+    const qreal r = circle.width() / 4.5;
+    if (m_glyph == Glyph::close) {
+        painter.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
+        painter.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
+    } else {
+        painter.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
+    }
+}
+
+WindowControls::WindowControls(QWidget *window) : QWidget(window)
+{
+    auto *close = new WindowControlButton(WindowControlButton::Glyph::close, this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setAccessibleName(tr("Close"));
+    close->setToolTip(tr("Close"));
+    connect(close, &QAbstractButton::clicked, window, &QWidget::close);
+
+    auto *minimize = new WindowControlButton(WindowControlButton::Glyph::minimize, this);
+    minimize->setObjectName(QStringLiteral("minimizeButton"));
+    minimize->setAccessibleName(tr("Minimize"));
+    minimize->setToolTip(tr("Minimize"));
+    connect(minimize, &QAbstractButton::clicked, window, &QWidget::showMinimized);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(close);
+    layout->addWidget(minimize);
+    adjustSize();
+}
+
+} // namespace tovracalc

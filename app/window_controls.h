@@ -1,0 +1,33 @@
+// Close and minimise buttons for the window, which has no title bar of its own.
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+namespace tovracalc {
+
+// A small round button drawn over the gradient, marked with a glyph.
+class WindowControlButton : public QAbstractButton
+{
+public:
+    enum class Glyph { close, minimize };
+
+    WindowControlButton(Glyph glyph, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Glyph m_glyph;
+};
+
+class WindowControls : public QWidget
+{
+public:
+    // Acts on the window that holds these controls.
+    explicit WindowControls(QWidget *parent);
+};
+
+} // namespace tovracalc

@@ -1,0 +1,110 @@
+#include "app/app_window.h"
+#include "ui/content_view.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+using tovracalc::AppWindow;
+
+namespace {
+
+bool nearColor(const QColor &actual, const QColor &expected)
+{
+    return std::abs(actual.red() - expected.red()) <= 2 && std::abs(actual.green() - expected.green()) <= 2 &&
+           std::abs(actual.blue() - expected.blue()) <= 2;
+}
+
+} // namespace
+
+class AppWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void windowIsFixedFramelessAndTitled();
+    void controlsSitInsetLeavingTheCornersToTheGradient();
+    void closesFromKeyboardAndItsCloseControl_data();
+    void closesFromKeyboardAndItsCloseControl();
+    void minimizeControlMinimizes();
+};
+
+void AppWindowTest::cleanup()
+{
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void AppWindowTest::windowIsFixedFramelessAndTitled()
+{
+    AppWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.size(), QSize(400, 500));
+    QCOMPARE(window.minimumSize(), QSize(400, 500));
+    QCOMPARE(window.maximumSize(), QSize(400, 500));
+    QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window.windowTitle(), QStringLiteral("TovraCalc"));
+    QCOMPARE(window.contentView()->geometry(), window.rect());
+}
+
+void AppWindowTest::controlsSitInsetLeavingTheCornersToTheGradient()
+{
+    AppWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *close = window.findChild<QAbstractButton *>(QStringLiteral("closeButton"));
+    auto *minimize = window.findChild<QAbstractButton *>(QStringLiteral("minimizeButton"));
+    QVERIFY(close != nullptr && minimize != nullptr);
+
+    const QRect closeArea(close->mapTo(&window, QPoint(0, 0)), close->size());
+    const QRect minimizeArea(minimize->mapTo(&window, QPoint(0, 0)), minimize->size());
+    QVERIFY(closeArea.left() >= 6 && closeArea.top() >= 6);
+    QVERIFY(minimizeArea.left() > closeArea.right());
+    QVERIFY(minimizeArea.bottom() < 40);
+
+    const QImage picture = window.grab().toImage();
+    QVERIFY(nearColor(picture.pixelColor(0, 0), QColor(0x16, 0xDE, 0x3B)));
+    QVERIFY(nearColor(picture.pixelColor(399, 499), QColor(0x0A, 0xE7, 0xEE)));
+}
+
+void AppWindowTest::closesFromKeyboardAndItsCloseControl_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+Q") << "ctrl+q";
+    QTest::newRow("Ctrl+W") << "ctrl+w";
+    QTest::newRow("close control") << "close";
+}
+
+void AppWindowTest::closesFromKeyboardAndItsCloseControl()
+{
+    QFETCH(QString, how);
+    AppWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    if (how == u"close") {
+        QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+    } else {
+        QTest::keyClick(&window, how == u"ctrl+q" ? Qt::Key_Q : Qt::Key_W, Qt::ControlModifier);
+    }
+
+    QVERIFY(!window.isVisible());
+}
+
+void AppWindowTest::minimizeControlMinimizes()
+{
+    AppWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("minimizeButton")), Qt::LeftButton);
+
+    QVERIFY(window.isMinimized());
+}
+
+QTEST_MAIN(AppWindowTest)
+#include "app_window_test.moc"

@@ -1,0 +1,356 @@
+#include "view_driver.h"
+
+#include "ui/content_view.h"
+#include "ui/section.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QStyle>
+
+#include <clocale>
+#include <string>
+
+using namespace tovracalc::testing;
+using tovracalc::ContentView;
+
+namespace {
+
+// A view on screen at the window's size, as the application shows it.
+struct ShownView
+{
+    ContentView view;
+
+    ShownView()
+    {
+        view.resize(400, 500);
+        view.show();
+    }
+};
+
+QColor pixelAt(QWidget &view, QPoint point)
+{
+    return view.grab().toImage().pixelColor(point);
+}
+
+// Inside the button's fill, clear of its label and rounded corners.
+QColor calculateFill(QWidget &view)
+{
+    QPushButton *button = calculateButton(view);
+    return pixelAt(view, button->mapTo(&view, QPoint(10, button->height() / 2)));
+}
+
+bool nearColor(const QColor &actual, const QColor &expected, int tolerance = 2)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+QRect geometryIn(const QWidget &view, const QWidget *widget)
+{
+    return {widget->mapTo(&view, QPoint(0, 0)), widget->size()};
+}
+
+void unlockBrusk(ContentView &view)
+{
+    for (int press = 0; press < 5; ++press) {
+        click(aboutButton(view));
+        pressOk(openNotice());
+    }
+    pressOk(openNotice()); // the unlock notice
+}
+
+} // namespace
+
+class ContentViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void firstDisplayShowsEmptyFieldOrboAndBlueCalculate();
+    void boxesHaveTheirSizesAndCaptionsLineUp();
+    void gradientFillsTheViewGreenToCyan();
+    void calculateShowsAmountTimesFactor_data();
+    void calculateShowsAmountTimesFactor();
+    void typingAloneChangesNothingShown();
+    void emptyAmountKeepsTheEarlierResult();
+    void bruskTurnsTheButtonRedUntilAnotherPlugIsPicked();
+    void commaLocaleStillReadsAndWritesFullStops();
+    void everyAboutPressShowsTheMakerNoticeAndTheFifthUnlocks();
+    void escapeClosesTheMakerNoticeWithoutTheUnlockNotice();
+    void controlsCarryTheirCaptionsForScreenReaders();
+    void closingTheViewWithANoticeOpenIsSafe();
+};
+
+void ContentViewTest::cleanup()
+{
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void ContentViewTest::firstDisplayShowsEmptyFieldOrboAndBlueCalculate()
+{
+    ShownView shown;
+    ContentView &view = shown.view;
+
+    QCOMPARE(amountEdit(view)->text(), QString());
+    QCOMPARE(amountEdit(view)->placeholderText(), QString());
+    QCOMPARE(plugPicker(view)->currentText(), QStringLiteral("Orbo"));
+    QCOMPARE(plugPicker(view)->count(), 4);
+    QCOMPARE(resultText(view), QString());
+    QCOMPARE(calculateButton(view)->text(), QStringLiteral("Calculate"));
+    QVERIFY(nearColor(calculateFill(view), Qt::blue, 0));
+    QCOMPARE(aboutButton(view)->text(), QStringLiteral("About"));
+}
+
+void ContentViewTest::boxesHaveTheirSizesAndCaptionsLineUp()
+{
+    ShownView shown;
+    ContentView &view = shown.view;
+    const auto *amountSection = child<tovracalc::Section>(view, "amountSection");
+    const auto *plugSection = child<tovracalc::Section>(view, "plugSection");
+    const auto *resultSection = child<tovracalc::Section>(view, "resultSection");
+
+    QCOMPARE(amountSection->boxRect().width(), 216);
+    QCOMPARE(plugSection->boxRect().width(), 212);
+    QCOMPARE(resultSection->boxRect().size(), QSize(200, 40));
+    const int padding = view.style()->pixelMetric(QStyle::PM_LayoutTopMargin);
+    QCOMPARE(calculateButton(view)->width(), 200 + 2 * padding);
+
+    const QLabel *heading = child<QLabel>(view, "heading");
+    const int headingTextBottom =
+        geometryIn(view, heading).bottom() + 1 - heading->contentsMargins().bottom();
+    QCOMPARE(geometryIn(view, amountSection).top() - headingTextBottom, 40);
+    QCOMPARE(geometryIn(view, plugSection).top() - (geometryIn(view, amountSection).bottom() + 1), 20);
+    QCOMPARE(geometryIn(view, calculateButton(view)).top() - (geometryIn(view, plugSection).bottom() + 1),
+             20);
+
+    const int resultSpacing = view.style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing) + 2;
+    for (const auto &[section, gap] :
+         {std::pair{amountSection, 4}, std::pair{plugSection, 4}, std::pair{resultSection, resultSpacing}}) {
+        const QLabel *caption = section->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(caption != nullptr);
+        QCOMPARE(caption->geometry().left(), section->boxRect().left());
+        QCOMPARE(section->boxRect().top() -
+                     (caption->geometry().bottom() + 1 - caption->contentsMargins().bottom()),
+                 gap);
+    }
+}
+
+void ContentViewTest::gradientFillsTheViewGreenToCyan()
+{
+    ShownView shown;
+
+    QVERIFY(nearColor(pixelAt(shown.view, {0, 0}), QColor(0x16, 0xDE, 0x3B)));
+    QVERIFY(nearColor(pixelAt(shown.view, {399, 499}), QColor(0x0A, 0xE7, 0xEE)));
+}
+
+void ContentViewTest::calculateShowsAmountTimesFactor_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("plug");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("orbo takes nine tenths") << "100"
+                                            << "Orbo"
+                                            << "90.00 g";
+    QTest::newRow("tuvik takes half") << "100"
+                                      << "Tuvik"
+                                      << "50.00 g";
+    QTest::newRow("galdren adds three tenths") << "100"
+                                               << "Galdren"
+                                               << "130.00 g";
+    QTest::newRow("fenno keeps the amount") << "100"
+                                            << "Fenno"
+                                            << "100.00 g";
+    QTest::newRow("hex amount") << "0x1A"
+                                << "Orbo"
+                                << "23.40 g";
+    QTest::newRow("negative zero keeps its sign") << "-0"
+                                                  << "Fenno"
+                                                  << "-0.00 g";
+    QTest::newRow("text counts as zero") << "abc"
+                                         << "Tuvik"
+                                         << "0.00 g";
+    QTest::newRow("non-ascii text counts as zero") << QString::fromUtf8("€ü") << "Orbo"
+                                                   << "0.00 g";
+    QTest::newRow("infinity word") << "inf"
+                                   << "Tuvik"
+                                   << "inf g";
+}
+
+void ContentViewTest::calculateShowsAmountTimesFactor()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, plug);
+    QFETCH(QString, expected);
+    ShownView shown;
+
+    typeAmount(shown.view, amount);
+    QVERIFY(pickWithKeyboard(shown.view, plug));
+    click(calculateButton(shown.view));
+
+    QCOMPARE(resultText(shown.view), expected);
+    QCOMPARE(calculateButton(shown.view)->text(), QStringLiteral("Calculate"));
+    QVERIFY(nearColor(calculateFill(shown.view), Qt::blue, 0));
+}
+
+void ContentViewTest::typingAloneChangesNothingShown()
+{
+    ShownView shown;
+    typeAmount(shown.view, "100");
+    click(calculateButton(shown.view));
+
+    typeAmount(shown.view, "7");
+    QVERIFY(pickWithKeyboard(shown.view, "Galdren"));
+
+    QCOMPARE(resultText(shown.view), QStringLiteral("90.00 g"));
+    QCOMPARE(amountEdit(shown.view)->text(), QStringLiteral("7"));
+}
+
+void ContentViewTest::emptyAmountKeepsTheEarlierResult()
+{
+    ShownView shown;
+    typeAmount(shown.view, "100");
+    click(calculateButton(shown.view));
+
+    typeAmount(shown.view, "");
+    QVERIFY(pickWithKeyboard(shown.view, "Fenno"));
+    click(calculateButton(shown.view));
+
+    QCOMPARE(resultText(shown.view), QStringLiteral("90.00 g"));
+}
+
+void ContentViewTest::bruskTurnsTheButtonRedUntilAnotherPlugIsPicked()
+{
+    ShownView shown;
+    ContentView &view = shown.view;
+    QVERIFY(pickWithKeyboard(view, "Galdren"));
+    unlockBrusk(view);
+    QCOMPARE(plugPicker(view)->count(), 5);
+    QCOMPARE(plugPicker(view)->itemText(4), QStringLiteral("Brusk"));
+    QCOMPARE(plugPicker(view)->currentText(), QStringLiteral("Galdren"));
+
+    typeAmount(view, "abc");
+    QVERIFY(pickWithKeyboard(view, "Brusk"));
+    click(calculateButton(view));
+    QCOMPARE(resultText(view), QString::fromUtf8("∞"));
+    QCOMPARE(calculateButton(view)->text(), QString::fromUtf8("NEŘEŠ"));
+    QVERIFY(nearColor(calculateFill(view), Qt::red, 0));
+
+    // Down at the last row stays on Brusk: the same supplier, nothing runs.
+    QTest::keyClick(plugPicker(view), Qt::Key_Down);
+    QVERIFY(nearColor(calculateFill(view), Qt::red, 0));
+
+    QVERIFY(pickWithKeyboard(view, "Fenno"));
+    QCOMPARE(calculateButton(view)->text(), QStringLiteral("Calculate"));
+    QVERIFY(nearColor(calculateFill(view), Qt::blue, 0));
+    QCOMPARE(resultText(view), QString::fromUtf8("∞"));
+
+    typeAmount(view, "100");
+    click(calculateButton(view));
+    QCOMPARE(resultText(view), QStringLiteral("100.00 g"));
+}
+
+void ContentViewTest::commaLocaleStillReadsAndWritesFullStops()
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr, "the de_DE.UTF-8 locale is not installed");
+    ShownView shown;
+    QVERIFY(pickWithKeyboard(shown.view, "Fenno"));
+
+    typeAmount(shown.view, "1.5");
+    click(calculateButton(shown.view));
+    const QString fullStop = resultText(shown.view);
+    typeAmount(shown.view, "1,5");
+    click(calculateButton(shown.view));
+    const QString comma = resultText(shown.view);
+    std::setlocale(LC_ALL, previous.c_str());
+
+    QCOMPARE(fullStop, QStringLiteral("1.50 g"));
+    QCOMPARE(comma, QStringLiteral("0.00 g"));
+}
+
+void ContentViewTest::everyAboutPressShowsTheMakerNoticeAndTheFifthUnlocks()
+{
+    ShownView shown;
+    ContentView &view = shown.view;
+    const QStringList maker{QStringLiteral("Zandel Enterprise 2025")};
+    const QStringList unlock{QStringLiteral("Brusk Unlocked!")};
+
+    for (int press = 1; press <= 6; ++press) {
+        click(aboutButton(view));
+        QCOMPARE(openNoticeTitles(), maker);
+        QCOMPARE(openNotice()->informativeText(), QString());
+        QCOMPARE(openNotice()->windowModality(), Qt::WindowModal);
+        pressOk(openNotice());
+        if (press < 5) {
+            QCOMPARE(openNoticeTitles(), QStringList());
+            QCOMPARE(plugPicker(view)->count(), 4);
+            continue;
+        }
+        QTRY_COMPARE(openNoticeTitles(), unlock);
+        QCOMPARE(openNotice()->informativeText(), QStringLiteral("plug brusk is now available"));
+        pressOk(openNotice());
+        QTRY_COMPARE(openNoticeTitles(), QStringList());
+        QCOMPARE(plugPicker(view)->count(), 5);
+    }
+    QCOMPARE(view.state().aboutClicks, 6);
+}
+
+void ContentViewTest::escapeClosesTheMakerNoticeWithoutTheUnlockNotice()
+{
+    ShownView shown;
+    ContentView &view = shown.view;
+    for (int press = 0; press < 4; ++press) {
+        click(aboutButton(view));
+        pressOk(openNotice());
+    }
+
+    click(aboutButton(view));
+    QTest::keyClick(openNotice(), Qt::Key_Escape);
+    QTRY_COMPARE(openNoticeTitles(), QStringList());
+    QVERIFY(!view.state().showZandelMessage);
+    QCOMPARE(plugPicker(view)->count(), 5);
+
+    click(aboutButton(view));
+    pressOk(openNotice());
+    QTRY_COMPARE(openNoticeTitles(), QStringList{QStringLiteral("Brusk Unlocked!")});
+    QTest::keyClick(openNotice(), Qt::Key_Escape);
+    QTRY_COMPARE(openNoticeTitles(), QStringList());
+    QVERIFY(!view.state().showUnlockMessage);
+}
+
+void ContentViewTest::controlsCarryTheirCaptionsForScreenReaders()
+{
+    ShownView shown;
+    ContentView &view = shown.view;
+    typeAmount(view, "100");
+    click(calculateButton(view));
+
+    const auto accessible = [](QWidget *widget) { return QAccessible::queryAccessibleInterface(widget); };
+    QCOMPARE(accessible(amountEdit(view))->text(QAccessible::Name), QStringLiteral("Enter Amount"));
+    QCOMPARE(accessible(calculateButton(view))->text(QAccessible::Name), QStringLiteral("Calculate"));
+    QCOMPARE(accessible(aboutButton(view))->text(QAccessible::Name), QStringLiteral("About"));
+    QAccessibleInterface *result = accessible(child<QWidget>(view, "resultBox"));
+    QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Real Amount"));
+    QCOMPARE(result->text(QAccessible::Description), QStringLiteral("90.00 g"));
+    const auto labels = accessible(plugPicker(view))->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Select Plug"));
+}
+
+void ContentViewTest::closingTheViewWithANoticeOpenIsSafe()
+{
+    auto shown = std::make_unique<ShownView>();
+    click(aboutButton(shown->view));
+    QVERIFY(openNotice() != nullptr);
+
+    shown.reset();
+
+    QCOMPARE(openNotice(), nullptr);
+}
+
+QTEST_MAIN(ContentViewTest)
+#include "content_view_test.moc"

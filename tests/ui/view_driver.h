@@ -1,0 +1,117 @@
+// Drives a ContentView as a person would: keys, clicks and the notices that open.
+#pragma once
+
+#include "ui/content_view.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace tovracalc::testing {
+
+template<typename Widget>
+Widget *child(const QWidget &view, const char *name)
+{
+    auto *widget = view.findChild<Widget *>(QString::fromLatin1(name));
+    if (widget == nullptr) {
+        qFatal("no child widget named %s", name);
+    }
+    return widget;
+}
+
+inline QLineEdit *amountEdit(const QWidget &view)
+{
+    return child<QLineEdit>(view, "amountEdit");
+}
+
+inline QComboBox *plugPicker(const QWidget &view)
+{
+    return child<QComboBox>(view, "plugPicker");
+}
+
+inline QPushButton *calculateButton(const QWidget &view)
+{
+    return child<QPushButton>(view, "calculateButton");
+}
+
+inline QPushButton *aboutButton(const QWidget &view)
+{
+    return child<QPushButton>(view, "aboutButton");
+}
+
+inline QString resultText(const QWidget &view)
+{
+    return child<QLabel>(view, "resultBox")->text();
+}
+
+// Clears the field and types text into it.
+inline void typeAmount(const QWidget &view, const QString &text)
+{
+    QLineEdit *edit = amountEdit(view);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    // keyClicks only knows Latin-1; a key event per character types anything.
+    for (const uint codePoint : text.toUcs4()) {
+        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t *>(&codePoint), 1);
+        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, character, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, character, Qt::NoModifier);
+    }
+}
+
+// Moves the picker with Up and Down until it shows name; false if it never does.
+inline bool pickWithKeyboard(const QWidget &view, const QString &name)
+{
+    QComboBox *picker = plugPicker(view);
+    picker->setFocus();
+    const int target = picker->findText(name);
+    if (target < 0) {
+        return false;
+    }
+    while (picker->currentIndex() != target) {
+        QTest::keyClick(picker, picker->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    }
+    return picker->currentText() == name;
+}
+
+inline void click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The notice on screen, if any.
+inline QMessageBox *openNotice()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (box != nullptr && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+inline QStringList openNoticeTitles()
+{
+    QStringList titles;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(window); box != nullptr && box->isVisible()) {
+            titles << box->text();
+        }
+    }
+    return titles;
+}
+
+inline void pressOk(QMessageBox *box)
+{
+    QVERIFY2(box != nullptr, "no notice is open");
+    QCOMPARE(box->buttons().size(), 1);
+    QCOMPARE(box->buttons().first()->text(), QStringLiteral("OK"));
+    click(box->buttons().first());
+}
+
+} // namespace tovracalc::testing

@@ -1,0 +1,56 @@
+#include "ui/calculate_button.h"
+
+#include "ui/section.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace tovracalc {
+
+CalculateButton::CalculateButton(int padding, QWidget *parent) : QPushButton(parent)
+{
+    QFont labelFont = font();
+    labelFont.setPixelSize(16);
+    labelFont.setWeight(QFont::DemiBold);
+    setFont(labelFont);
+    setFixedSize(labelWidth + 2 * padding, QFontMetrics(labelFont).height() + 2 * padding);
+
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(2.0);
+    shadow->setOffset(0.0, 0.0);
+    shadow->setColor(QColor::fromRgbF(0.0F, 0.0F, 0.0F, 0.33F));
+    setGraphicsEffect(shadow);
+}
+
+void CalculateButton::setFill(const QColor &fill)
+{
+    if (fill != m_fill) {
+        m_fill = fill;
+        update();
+    }
+}
+
+QColor CalculateButton::fill() const
+{
+    return m_fill;
+}
+
+void CalculateButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isDown() ? m_fill.darker(130) : m_fill);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+    if (hasFocus()) {
+        // White ring inside the edge: visible on both the blue and the red fill.
+        painter.setPen(QPen(Qt::white, 2.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), cornerRadius - 2, cornerRadius - 2);
+    }
+}
+
+} // namespace tovracalc

@@ -1,0 +1,27 @@
+// The Calculate button: a flat rounded label on a solid fill, with a soft shadow.
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+
+namespace tovracalc {
+
+class CalculateButton : public QPushButton
+{
+public:
+    // padding: the space around the 200-pixel-wide label on every edge.
+    explicit CalculateButton(int padding, QWidget *parent = nullptr);
+
+    void setFill(const QColor &fill);
+    QColor fill() const;
+
+    static constexpr int labelWidth = 200;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+};
+
+} // namespace tovracalc

@@ -1,0 +1,260 @@
+#include "ui/content_view.h"
+
+#include "ui/app_gradient.h"
+#include "ui/calculate_button.h"
+#include "ui/notice.h"
+#include "ui/result_box.h"
+#include "ui/section.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace tovracalc {
+
+namespace {
+
+constexpr int controlWidth = 200;
+
+// Shown verbatim: the button's label comes from the state, not from a translation.
+const QString calculateLabel = QStringLiteral("Calculate");
+const QString bruskLabel = QStringLiteral("NEŘEŠ");
+
+QFont pixelFont(const QFont &base, int pixelSize, QFont::Weight weight)
+{
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+void setTextColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+QLabel *makeCaption(const QString &text, int bottomPadding = 0)
+{
+    auto *caption = new QLabel(text);
+    caption->setFont(pixelFont(caption->font(), 14, QFont::Medium));
+    setTextColor(caption, QPalette::WindowText, Qt::white);
+    caption->setContentsMargins(0, 0, 0, bottomPadding);
+    return caption;
+}
+
+QWidget *withTopPadding(QWidget *widget, int padding)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, padding, 0, 0);
+    layout->addWidget(widget);
+    return holder;
+}
+
+Plug plugOfRow(const QComboBox *picker, int row)
+{
+    return static_cast<Plug>(picker->itemData(row).toInt());
+}
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+ContentView::ContentView(QWidget *parent) : QWidget(parent), m_appGradient(makeAppGradient())
+{
+    createWidgets();
+    createLayout();
+    createConnections();
+    refresh();
+}
+
+ContentView::~ContentView()
+{
+    // Closing notices report back into m_state, which is about to go.
+    delete m_makerNotice;
+    delete m_unlockNotice;
+}
+
+const ContentState &ContentView::state() const
+{
+    return m_state;
+}
+
+const QLinearGradient &ContentView::appGradient() const
+{
+    return m_appGradient;
+}
+
+void ContentView::createWidgets()
+{
+    m_heading = new QLabel(tr("TovraCalc"));
+    m_heading->setObjectName(QStringLiteral("heading"));
+    m_heading->setFont(pixelFont(font(), 28, QFont::Bold));
+    setTextColor(m_heading, QPalette::WindowText, Qt::white);
+    m_heading->setContentsMargins(0, 0, 0, 20);
+
+    m_amountEdit = new QLineEdit;
+    m_amountEdit->setObjectName(QStringLiteral("amountEdit"));
+    m_amountEdit->setFrame(false);
+    m_amountEdit->setAlignment(Qt::AlignCenter);
+    m_amountEdit->setFixedWidth(controlWidth);
+    // QLineEdit cuts text at 32767 characters unless told otherwise.
+    m_amountEdit->setMaxLength(std::numeric_limits<int>::max());
+    setTextColor(m_amountEdit, QPalette::Base, Qt::transparent);
+
+    m_plugPicker = new QComboBox;
+    m_plugPicker->setObjectName(QStringLiteral("plugPicker"));
+    m_plugPicker->setFixedWidth(controlWidth);
+
+    const int padding = style()->pixelMetric(QStyle::PM_LayoutTopMargin);
+    m_calculateButton = new CalculateButton(padding);
+    m_calculateButton->setObjectName(QStringLiteral("calculateButton"));
+
+    m_resultBox = new ResultBox;
+    m_resultBox->setObjectName(QStringLiteral("resultBox"));
+    m_resultBox->setAccessibleName(tr("Real Amount"));
+
+    m_aboutButton = new QPushButton(tr("About"));
+    m_aboutButton->setObjectName(QStringLiteral("aboutButton"));
+    m_aboutButton->setFont(pixelFont(font(), 14, QFont::Medium));
+    // The stock bezel is nearly white and would hide the white label.
+    setTextColor(m_aboutButton, QPalette::ButtonText, QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.9F));
+    setTextColor(m_aboutButton, QPalette::Button, QColor(0x0B, 0x6E, 0x5C));
+}
+
+void ContentView::createLayout()
+{
+    const QColor inputFill = QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.2F);
+    auto *amountSection = new Section(makeCaption(tr("Enter Amount")), m_amountEdit, 4,
+                                      SectionBox{8, inputFill, QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.5F)});
+    amountSection->setObjectName(QStringLiteral("amountSection"));
+    auto *plugSection =
+        new Section(makeCaption(tr("Select Plug")), m_plugPicker, 4, SectionBox{6, inputFill, std::nullopt});
+    plugSection->setObjectName(QStringLiteral("plugSection"));
+    auto *resultSection = new Section(makeCaption(tr("Real Amount"), 2), m_resultBox,
+                                      style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+    resultSection->setObjectName(QStringLiteral("resultSection"));
+    const int padding = style()->pixelMetric(QStyle::PM_LayoutTopMargin);
+
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(20);
+    column->addStretch();
+    for (QWidget *child : {static_cast<QWidget *>(m_heading), static_cast<QWidget *>(amountSection),
+                           static_cast<QWidget *>(plugSection), static_cast<QWidget *>(m_calculateButton),
+                           static_cast<QWidget *>(resultSection), withTopPadding(m_aboutButton, padding)}) {
+        column->addWidget(child, 0, Qt::AlignHCenter);
+    }
+    column->addStretch();
+}
+
+void ContentView::createConnections()
+{
+    connect(m_amountEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_state.amount = text.toStdString();
+        refresh();
+    });
+    connect(m_plugPicker, &QComboBox::currentIndexChanged, this, &ContentView::pickPlug);
+    connect(m_calculateButton, &QPushButton::clicked, this, [this] {
+        m_state.calculate();
+        refresh();
+    });
+    connect(m_aboutButton, &QPushButton::clicked, this, [this] {
+        m_state.pressAbout();
+        refresh();
+    });
+}
+
+void ContentView::pickPlug(int row)
+{
+    const Plug picked = plugOfRow(m_plugPicker, row);
+    if (picked == m_state.selectedPlug) {
+        return;
+    }
+    m_state.selectedPlug = picked;
+    m_state.plugChanged();
+    refresh();
+}
+
+void ContentView::refresh()
+{
+    const QString amount = QString::fromStdString(m_state.amount);
+    if (m_amountEdit->text() != amount) {
+        const QSignalBlocker blocker(m_amountEdit);
+        m_amountEdit->setText(amount);
+    }
+    refreshPicker();
+    m_calculateButton->setText(m_state.bruskActivated ? bruskLabel : calculateLabel);
+    m_calculateButton->setFill(m_state.bruskActivated ? Qt::red : Qt::blue);
+    m_resultBox->setResult(QString::fromStdString(m_state.realAmount));
+    refreshNotices();
+}
+
+void ContentView::refreshPicker()
+{
+    const QSignalBlocker blocker(m_plugPicker);
+    const std::vector<Plug> plugs = m_state.availablePlugs();
+    bool rowsMatch = m_plugPicker->count() == static_cast<int>(plugs.size());
+    for (int row = 0; rowsMatch && row < m_plugPicker->count(); ++row) {
+        rowsMatch = plugOfRow(m_plugPicker, row) == plugs[static_cast<std::size_t>(row)];
+    }
+    if (!rowsMatch) {
+        m_plugPicker->clear();
+        for (const Plug plug : plugs) {
+            m_plugPicker->addItem(toQString(rawValue(plug)), static_cast<int>(plug));
+        }
+    }
+    m_plugPicker->setCurrentIndex(m_plugPicker->findData(static_cast<int>(m_state.selectedPlug)));
+}
+
+void ContentView::refreshNotices()
+{
+    if (m_state.showZandelMessage && !m_makerNotice) {
+        m_makerNotice = openNotice(tr("Zandel Enterprise 2025"), QString(), [this](bool acknowledged) {
+            m_makerNotice = nullptr;
+            m_state.showZandelMessage = false;
+            if (acknowledged) {
+                m_state.acknowledgeNotice();
+            }
+            refresh();
+        });
+    }
+    if (m_state.showUnlockMessage && !m_unlockNotice) {
+        m_unlockNotice = openNotice(tr("Brusk Unlocked!"), tr("plug brusk is now available"), [this](bool) {
+            m_unlockNotice = nullptr;
+            m_state.showUnlockMessage = false;
+            refresh();
+        });
+    }
+}
+
+Notice *ContentView::openNotice(const QString &title, const QString &message,
+                                std::function<void(bool)> onClosed)
+{
+    auto *notice = new Notice(title, message, tr("OK"), this);
+    notice->setWindowTitle(tr("TovraCalc"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    connect(notice, &QDialog::finished, this,
+            [notice, onClosed = std::move(onClosed)] { onClosed(notice->acknowledged()); });
+    notice->open();
+    return notice;
+}
+
+void ContentView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_appGradient);
+}
+
+} // namespace tovracalc

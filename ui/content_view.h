@@ -1,0 +1,65 @@
+// The window's one view. It owns the calculator state; the widgets only show
+// it. Each control writes the state through one action or binding and then
+// refresh() brings every widget in line with the state, never the other way.
+#pragma once
+
+#include "model/content_state.h"
+
+#include <QLinearGradient>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tovracalc {
+
+class CalculateButton;
+class Notice;
+class ResultBox;
+
+class ContentView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ContentView(QWidget *parent = nullptr);
+    ~ContentView() override;
+
+    const ContentState &state() const;
+    const QLinearGradient &appGradient() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void createWidgets();
+    void createLayout();
+    void createConnections();
+
+    void refresh();
+    void refreshPicker();
+    void refreshNotices();
+
+    void pickPlug(int row);
+    Notice *openNotice(const QString &title, const QString &message, std::function<void(bool)> onClosed);
+
+    ContentState m_state;
+    const QLinearGradient m_appGradient;
+
+    QLabel *m_heading = nullptr;
+    QLineEdit *m_amountEdit = nullptr;
+    QComboBox *m_plugPicker = nullptr;
+    CalculateButton *m_calculateButton = nullptr;
+    ResultBox *m_resultBox = nullptr;
+    QPushButton *m_aboutButton = nullptr;
+    // The notice on screen for each flag; null while its flag is false.
+    QPointer<Notice> m_makerNotice;
+    QPointer<Notice> m_unlockNotice;
+};
+
+} // namespace tovracalc

@@ -1,0 +1,39 @@
+#include "ui/notice.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace tovracalc {
+
+Notice::Notice(const QString &title, const QString &message, const QString &okText, QWidget *parent)
+    : QMessageBox(parent)
+{
+    setText(title);
+    setInformativeText(message);
+    m_okButton = addButton(okText, QMessageBox::AcceptRole);
+    setDefaultButton(m_okButton);
+    setAccessibleName(title);
+}
+
+bool Notice::acknowledged() const
+{
+    return clickedButton() == m_okButton;
+}
+
+// QMessageBox turns Escape and the window's close into a click on its only
+// button; here they reject instead, so they do not count as "OK".
+void Notice::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        reject();
+        return;
+    }
+    QMessageBox::keyPressEvent(event);
+}
+
+void Notice::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+}
+
+} // namespace tovracalc

@@ -1,0 +1,25 @@
+// A notice with a single "OK". Escape or closing the window dismisses it too,
+// but only "OK" counts as acknowledging it.
+#pragma once
+
+#include <QMessageBox>
+
+namespace tovracalc {
+
+class Notice : public QMessageBox
+{
+public:
+    Notice(const QString &title, const QString &message, const QString &okText, QWidget *parent);
+
+    // True once the notice was closed with its "OK".
+    bool acknowledged() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QPushButton *m_okButton;
+};
+
+} // namespace tovracalc

@@ -1,0 +1,42 @@
+#include "ui/result_box.h"
+
+#include "ui/section.h"
+
+#include <QPainter>
+
+namespace tovracalc {
+
+ResultBox::ResultBox(QWidget *parent) : QLabel(parent)
+{
+    setFixedSize(200, 40);
+    QFont resultFont = font();
+    resultFont.setPixelSize(20);
+    resultFont.setWeight(QFont::Medium);
+    setFont(resultFont);
+}
+
+void ResultBox::setResult(const QString &result)
+{
+    if (result == text()) {
+        return;
+    }
+    setText(result);
+    setToolTip(result);
+    setAccessibleDescription(result);
+}
+
+void ResultBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.9F));
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    // A result too wide for the box (a huge amount) keeps its leading digits and
+    // shows it was cut; the whole text is in the tooltip.
+    painter.setPen(Qt::black);
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8);
+    painter.drawText(rect(), Qt::AlignCenter, shown);
+}
+
+} // namespace tovracalc

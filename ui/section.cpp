@@ -1,0 +1,51 @@
+#include "ui/section.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tovracalc {
+
+Section::Section(QLabel *caption, QWidget *control, int spacing, std::optional<SectionBox> box,
+                 QWidget *parent)
+    : QWidget(parent), m_control(control), m_box(std::move(box))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    layout->addWidget(caption, 0, Qt::AlignLeft);
+    auto *padded = new QVBoxLayout;
+    const int padding = m_box ? m_box->padding : 0;
+    padded->setContentsMargins(padding, padding, padding, padding);
+    padded->addWidget(control, 0, Qt::AlignLeft);
+    layout->addLayout(padded);
+    caption->setBuddy(control);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QRect Section::boxRect() const
+{
+    const int padding = m_box ? m_box->padding : 0;
+    return m_control->geometry().adjusted(-padding, -padding, padding, padding);
+}
+
+void Section::paintEvent(QPaintEvent *)
+{
+    if (!m_box) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_box->fill);
+    const QRectF box(boxRect());
+    painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+    if (m_box->outline) {
+        // A 1-pixel line half a pixel inside the edge, so it is crisp and stays in the box.
+        painter.setPen(QPen(*m_box->outline, 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+    }
+}
+
+} // namespace tovracalc

@@ -1,0 +1,42 @@
+// A caption over its control. The caption and the control are siblings, so
+// the caption names the control for screen readers; the section can also draw
+// a padded, translucent rounded box behind the control.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+
+namespace tovracalc {
+
+inline constexpr qreal cornerRadius = 8.0;
+
+struct SectionBox
+{
+    int padding;
+    QColor fill;
+    std::optional<QColor> outline;
+};
+
+class Section : public QWidget
+{
+public:
+    Section(QLabel *caption, QWidget *control, int spacing, std::optional<SectionBox> box = std::nullopt,
+            QWidget *parent = nullptr);
+
+    // The box behind the control, in this widget's coordinates; the control
+    // itself when there is no box.
+    QRect boxRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_control;
+    std::optional<SectionBox> m_box;
+};
+
+} // namespace tovracalc
