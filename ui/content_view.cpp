@@ -176,13 +176,11 @@ void ContentView::createConnections()
     });
 }
 
+// Runs only when the user moves the picker to another row (refresh() blocks
+// its own updates), so the supplier has always changed here.
 void ContentView::pickPlug(int row)
 {
-    const Plug picked = plugOfRow(m_plugPicker, row);
-    if (picked == m_state.selectedPlug) {
-        return;
-    }
-    m_state.selectedPlug = picked;
+    m_state.selectedPlug = plugOfRow(m_plugPicker, row);
     m_state.plugChanged();
     refresh();
 }

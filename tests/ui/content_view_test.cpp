@@ -3,6 +3,7 @@
 #include "ui/content_view.h"
 #include "ui/section.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QLabel>
 #include <QStyle>
@@ -81,6 +82,8 @@ private slots:
     void everyAboutPressShowsTheMakerNoticeAndTheFifthUnlocks();
     void escapeClosesTheMakerNoticeWithoutTheUnlockNotice();
     void controlsCarryTheirCaptionsForScreenReaders();
+    void screenReaderCanTypeTheAmount();
+    void pickerMovesWithHomeAndEndWithoutOpening();
     void closingTheViewWithANoticeOpenIsSafe();
 };
 
@@ -339,6 +342,31 @@ void ContentViewTest::controlsCarryTheirCaptionsForScreenReaders()
     const auto labels = accessible(plugPicker(view))->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Select Plug"));
+}
+
+void ContentViewTest::screenReaderCanTypeTheAmount()
+{
+    ShownView shown;
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(amountEdit(shown.view));
+
+    field->setText(QAccessible::Value, QStringLiteral("100"));
+    click(calculateButton(shown.view));
+
+    QCOMPARE(resultText(shown.view), QStringLiteral("90.00 g"));
+}
+
+void ContentViewTest::pickerMovesWithHomeAndEndWithoutOpening()
+{
+    ShownView shown;
+    QComboBox *picker = plugPicker(shown.view);
+    picker->setFocus();
+
+    QTest::keyClick(picker, Qt::Key_End);
+    QCOMPARE(picker->currentText(), QStringLiteral("Fenno"));
+    QTest::keyClick(picker, Qt::Key_Home);
+    QCOMPARE(picker->currentText(), QStringLiteral("Orbo"));
+    QVERIFY(!picker->view()->isVisible());
+    QVERIFY(!picker->isEditable());
 }
 
 void ContentViewTest::closingTheViewWithANoticeOpenIsSafe()
