@@ -31,6 +31,8 @@ AppWindow::AppWindow(QWidget *parent)
     controls->move(controlsInset);
     controls->raise();
 
+    m_contentView->setFocus();
+
     for (const auto key : {Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W}) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);

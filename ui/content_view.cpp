@@ -77,6 +77,7 @@ ContentView::ContentView(QWidget *parent) : QWidget(parent), m_appGradient(makeA
     createWidgets();
     createLayout();
     createConnections();
+    setFocusProxy(m_amountEdit);
     refresh();
 }
 
@@ -128,6 +129,9 @@ void ContentView::createWidgets()
 
     m_aboutButton = new QPushButton(tr("About"));
     m_aboutButton->setObjectName(QStringLiteral("aboutButton"));
+    // Outside a dialog a push button ignores Enter unless it is auto-default.
+    m_aboutButton->setAutoDefault(true);
+    m_calculateButton->setAutoDefault(true);
     m_aboutButton->setFont(pixelFont(font(), 14, QFont::Medium));
     // The stock bezel is nearly white and would hide the white label.
     setTextColor(m_aboutButton, QPalette::ButtonText, QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.9F));

@@ -1,5 +1,6 @@
 #include "ui/section.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@ Section::Section(QLabel *caption, QWidget *control, int spacing, std::optional<S
     padded->addWidget(control, 0, Qt::AlignLeft);
     layout->addLayout(padded);
     caption->setBuddy(control);
+    control->installEventFilter(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -27,6 +29,14 @@ QRect Section::boxRect() const
 {
     const int padding = m_box ? m_box->padding : 0;
     return m_control->geometry().adjusted(-padding, -padding, padding, padding);
+}
+
+bool Section::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_control && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Section::paintEvent(QPaintEvent *)
@@ -45,6 +55,12 @@ void Section::paintEvent(QPaintEvent *)
         painter.setPen(QPen(*m_box->outline, 1.0));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+    }
+    if (m_control->hasFocus()) {
+        // Solid white reads over both ends of the gradient.
+        painter.setPen(QPen(Qt::white, 2.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
     }
 }
 

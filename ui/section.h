@@ -33,6 +33,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Repaints when the control gains or loses focus, to show the focus ring.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *m_control;

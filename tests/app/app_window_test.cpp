@@ -29,6 +29,9 @@ private slots:
     void closesFromKeyboardAndItsCloseControl_data();
     void closesFromKeyboardAndItsCloseControl();
     void minimizeControlMinimizes();
+    void tabWalksTheControlsInReadingOrder();
+    void enterAndSpacePressTheFocusedButton_data();
+    void enterAndSpacePressTheFocusedButton();
 };
 
 void AppWindowTest::cleanup()
@@ -104,6 +107,62 @@ void AppWindowTest::minimizeControlMinimizes()
     QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("minimizeButton")), Qt::LeftButton);
 
     QVERIFY(window.isMinimized());
+}
+
+void AppWindowTest::tabWalksTheControlsInReadingOrder()
+{
+    AppWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QStringList order{"amountEdit",  "plugPicker",  "calculateButton",
+                            "aboutButton", "closeButton", "minimizeButton"};
+
+    QStringList forward{QApplication::focusWidget()->objectName()};
+    for (int step = 1; step < order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    QStringList backward{QApplication::focusWidget()->objectName()};
+    for (int step = 1; step < order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        backward.prepend(QApplication::focusWidget()->objectName());
+    }
+
+    QCOMPARE(forward, order);
+    QCOMPARE(backward, order);
+}
+
+void AppWindowTest::enterAndSpacePressTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void AppWindowTest::enterAndSpacePressTheFocusedButton()
+{
+    QFETCH(int, key);
+    AppWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(QApplication::focusWidget(), "100");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // the field itself runs nothing
+    QCOMPARE(window.contentView()->state().realAmount, std::string());
+
+    auto *calculate = window.findChild<QWidget *>(QStringLiteral("calculateButton"));
+    calculate->setFocus();
+    QTest::keyClick(calculate, Qt::Key(key));
+    QCOMPARE(window.contentView()->state().realAmount, std::string("90.00 g"));
+
+    auto *about = window.findChild<QWidget *>(QStringLiteral("aboutButton"));
+    about->setFocus();
+    QTest::keyClick(about, Qt::Key(key));
+    QTRY_VERIFY(window.contentView()->state().showZandelMessage);
+    QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!window.contentView()->state().showZandelMessage);
 }
 
 QTEST_MAIN(AppWindowTest)
