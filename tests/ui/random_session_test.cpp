@@ -1,0 +1,214 @@
+// Thousands of random user events on the real widgets; after each one, what is
+// on screen must agree with the state. Set TOVRACALC_SEED to replay a run.
+#include "view_driver.h"
+
+#include "ui/content_view.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <random>
+
+using namespace tovracalc::testing;
+using tovracalc::ContentView;
+
+namespace {
+
+const QString makerTitle = QStringLiteral("Zandel Enterprise 2025");
+const QString unlockTitle = QStringLiteral("Brusk Unlocked!");
+
+class RandomUser
+{
+public:
+    RandomUser(ContentView &view, std::uint64_t seed) : m_view(view), m_random(seed)
+    {}
+
+    // One event, as a person could make it: with a notice up, only the notice
+    // can be answered, since it blocks the window.
+    QString act()
+    {
+        if (QMessageBox *notice = openNotice()) {
+            if (chance(2)) {
+                click(notice->buttons().first());
+                return QStringLiteral("OK");
+            }
+            QTest::keyClick(notice, Qt::Key_Escape);
+            return QStringLiteral("Escape");
+        }
+        switch (pick(8)) {
+        case 0:
+            typeAmount(m_view, randomText());
+            return QStringLiteral("type");
+        case 1:
+            for (int n = pick(4); n >= 0; --n) {
+                QTest::keyClick(amountEdit(m_view), Qt::Key_Backspace);
+            }
+            return QStringLiteral("delete");
+        case 2: {
+            const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
+            plugPicker(m_view)->setFocus();
+            QTest::keyClick(plugPicker(m_view), keys[pick(4)]);
+            return QStringLiteral("picker key");
+        }
+        case 3:
+            return pickWithMouse();
+        case 4:
+        case 5:
+            click(calculateButton(m_view));
+            return QStringLiteral("Calculate");
+        default:
+            click(aboutButton(m_view));
+            return QStringLiteral("About");
+        }
+    }
+
+private:
+    int pick(int count)
+    {
+        return std::uniform_int_distribution<int>(0, count - 1)(m_random);
+    }
+
+    bool chance(int oneIn)
+    {
+        return pick(oneIn) == 0;
+    }
+
+    QString randomText()
+    {
+        static const QStringList pieces{"1",   "0", "9",  ".", ",", "-", "+", "e",  "x",    "a",    "inf",
+                                        "nan", " ", "\t", "€", "ü", "∞", "Ř", "漢", "🙂", "0x1A", "100"};
+        const int length = chance(50) ? 300 + pick(1200) : pick(12);
+        QString text;
+        for (int i = 0; i < length; ++i) {
+            text += pieces[pick(static_cast<int>(pieces.size()))];
+        }
+        return text;
+    }
+
+    QString pickWithMouse()
+    {
+        QComboBox *picker = plugPicker(m_view);
+        QTest::mouseClick(picker, Qt::LeftButton);
+        QAbstractItemView *list = picker->view();
+        if (!list->isVisible()) {
+            return QStringLiteral("picker click (no list)");
+        }
+        const QModelIndex row = list->model()->index(pick(picker->count()), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        if (list->isVisible()) {
+            picker->hidePopup();
+        }
+        return QStringLiteral("picker mouse");
+    }
+
+    ContentView &m_view;
+    std::mt19937_64 m_random;
+};
+
+// What a person sees must be what the state says.
+QString disagreement(ContentView &view)
+{
+    const tovracalc::ContentState &state = view.state();
+    const QStringList notices = openNoticeTitles();
+    if (notices.contains(makerTitle) != state.showZandelMessage) {
+        return QStringLiteral("maker notice shown: %1, flag: %2")
+            .arg(notices.contains(makerTitle))
+            .arg(state.showZandelMessage);
+    }
+    if (notices.contains(unlockTitle) != state.showUnlockMessage) {
+        return QStringLiteral("unlock notice shown: %1, flag: %2")
+            .arg(notices.contains(unlockTitle))
+            .arg(state.showUnlockMessage);
+    }
+    if (calculateButton(view)->text() !=
+        (state.bruskActivated ? QStringLiteral("NEŘEŠ") : QStringLiteral("Calculate"))) {
+        return QStringLiteral("button reads ") + calculateButton(view)->text();
+    }
+    if (resultText(view) != QString::fromStdString(state.realAmount)) {
+        return QStringLiteral("result box shows ") + resultText(view).left(40);
+    }
+    if (amountEdit(view)->text() != QString::fromStdString(state.amount)) {
+        return QStringLiteral("field holds other text than the amount");
+    }
+    QComboBox *picker = plugPicker(view);
+    if (picker->count() != (state.bruskUnlocked ? 5 : 4)) {
+        return QStringLiteral("picker has %1 rows").arg(picker->count());
+    }
+    if (picker->currentText() != QString::fromUtf8(rawValue(state.selectedPlug).data())) {
+        return QStringLiteral("picker shows ") + picker->currentText();
+    }
+    return {};
+}
+
+bool fillIs(ContentView &view, const QColor &expected)
+{
+    QPushButton *button = calculateButton(view);
+    const QImage picture = button->grab().toImage();
+    return picture.pixelColor(10, button->height() / 2) == expected;
+}
+
+} // namespace
+
+class RandomSessionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void screenAgreesWithStateAfterEveryEvent();
+    void pastedMebibyteAmountIsKeptWholeAndCalculated();
+};
+
+void RandomSessionTest::cleanup()
+{
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void RandomSessionTest::screenAgreesWithStateAfterEveryEvent()
+{
+    const QByteArray seedText = qgetenv("TOVRACALC_SEED");
+    const std::uint64_t seed = seedText.isEmpty() ? std::random_device{}() : seedText.toULongLong();
+    qInfo("random session seed %llu (replay with TOVRACALC_SEED=%llu)", static_cast<unsigned long long>(seed),
+          static_cast<unsigned long long>(seed));
+    ContentView view;
+    view.resize(400, 500);
+    view.show();
+    RandomUser user(view, seed);
+
+    QStringList recent;
+    for (int event = 0; event < 3000; ++event) {
+        recent << user.act();
+        if (recent.size() > 8) {
+            recent.removeFirst();
+        }
+        const QString problem = disagreement(view);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("seed %1, event %2 after [%3]: %4")
+                                                   .arg(seed)
+                                                   .arg(event)
+                                                   .arg(recent.join(u", "), problem)));
+        if (event % 100 == 0) {
+            QVERIFY2(fillIs(view, view.state().bruskActivated ? Qt::red : Qt::blue),
+                     qPrintable(QStringLiteral("seed %1, event %2: button fill").arg(seed).arg(event)));
+        }
+    }
+}
+
+void RandomSessionTest::pastedMebibyteAmountIsKeptWholeAndCalculated()
+{
+    ContentView view;
+    view.show();
+    const QString amount = QStringLiteral("1.") + QString(1024 * 1024 - 2, u'0');
+    QGuiApplication::clipboard()->setText(amount);
+
+    amountEdit(view)->setFocus();
+    QTest::keyClick(amountEdit(view), Qt::Key_V, Qt::ControlModifier);
+    click(calculateButton(view));
+
+    QCOMPARE(amountEdit(view)->text().size(), amount.size());
+    QCOMPARE(view.state().amount.size(), std::size_t{1024 * 1024});
+    QCOMPARE(resultText(view), QStringLiteral("0.90 g"));
+}
+
+QTEST_MAIN(RandomSessionTest)
+#include "random_session_test.moc"
