@@ -187,10 +187,8 @@ void RandomSessionTest::screenAgreesWithStateAfterEveryEvent()
                                                    .arg(seed)
                                                    .arg(event)
                                                    .arg(recent.join(u", "), problem)));
-        if (event % 100 == 0) {
-            QVERIFY2(fillIs(view, view.state().bruskActivated ? Qt::red : Qt::blue),
-                     qPrintable(QStringLiteral("seed %1, event %2: button fill").arg(seed).arg(event)));
-        }
+        QVERIFY2(fillIs(view, view.state().bruskActivated ? Qt::red : Qt::blue),
+                 qPrintable(QStringLiteral("seed %1, event %2: button fill").arg(seed).arg(event)));
     }
 }
 
