@@ -1,21 +1,15 @@
 #include "app/app_window.h"
 #include "ui/content_view.h"
 
+#include "../ui/view_driver.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
 using tovracalc::AppWindow;
 
-namespace {
-
-bool nearColor(const QColor &actual, const QColor &expected)
-{
-    return std::abs(actual.red() - expected.red()) <= 2 && std::abs(actual.green() - expected.green()) <= 2 &&
-           std::abs(actual.blue() - expected.blue()) <= 2;
-}
-
-} // namespace
+using tovracalc::testing::nearColor;
 
 class AppWindowTest : public QObject
 {

@@ -40,13 +40,6 @@ QColor calculateFill(QWidget &view)
     return pixelAt(view, button->mapTo(&view, QPoint(10, button->height() / 2)));
 }
 
-bool nearColor(const QColor &actual, const QColor &expected, int tolerance = 2)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
 QRect geometryIn(const QWidget &view, const QWidget *widget)
 {
     return {widget->mapTo(&view, QPoint(0, 0)), widget->size()};

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace tovracalc::testing {
 
 template<typename Widget>
@@ -76,6 +78,13 @@ inline bool pickWithKeyboard(const QWidget &view, const QString &name)
         QTest::keyClick(picker, picker->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
     }
     return picker->currentText() == name;
+}
+
+inline bool nearColor(const QColor &actual, const QColor &expected, int tolerance = 2)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 inline void click(QAbstractButton *button)
