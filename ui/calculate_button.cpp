@@ -4,7 +4,6 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace tovracalc {
 
@@ -29,11 +28,6 @@ void CalculateButton::setFill(const QColor &fill)
         m_fill = fill;
         update();
     }
-}
-
-QColor CalculateButton::fill() const
-{
-    return m_fill;
 }
 
 void CalculateButton::paintEvent(QPaintEvent *)

@@ -13,7 +13,6 @@ public:
     explicit CalculateButton(int padding, QWidget *parent = nullptr);
 
     void setFill(const QColor &fill);
-    QColor fill() const;
 
     static constexpr int labelWidth = 200;
 
