@@ -98,6 +98,12 @@ const QLinearGradient &ContentView::appGradient() const
     return m_appGradient;
 }
 
+// The style's own padding, where the layout leaves the amount to the platform.
+int ContentView::defaultPadding() const
+{
+    return style()->pixelMetric(QStyle::PM_LayoutTopMargin);
+}
+
 void ContentView::createWidgets()
 {
     m_heading = new QLabel(tr("TovraCalc"));
@@ -119,9 +125,10 @@ void ContentView::createWidgets()
     m_plugPicker->setObjectName(QStringLiteral("plugPicker"));
     m_plugPicker->setFixedWidth(controlWidth);
 
-    const int padding = style()->pixelMetric(QStyle::PM_LayoutTopMargin);
-    m_calculateButton = new CalculateButton(padding);
+    m_calculateButton = new CalculateButton(defaultPadding());
     m_calculateButton->setObjectName(QStringLiteral("calculateButton"));
+    // Outside a dialog a push button ignores Enter unless it is auto-default.
+    m_calculateButton->setAutoDefault(true);
 
     m_resultBox = new ResultBox;
     m_resultBox->setObjectName(QStringLiteral("resultBox"));
@@ -129,9 +136,7 @@ void ContentView::createWidgets()
 
     m_aboutButton = new QPushButton(tr("About"));
     m_aboutButton->setObjectName(QStringLiteral("aboutButton"));
-    // Outside a dialog a push button ignores Enter unless it is auto-default.
     m_aboutButton->setAutoDefault(true);
-    m_calculateButton->setAutoDefault(true);
     m_aboutButton->setFont(pixelFont(font(), 14, QFont::Medium));
     // The stock bezel is nearly white and would hide the white label.
     setTextColor(m_aboutButton, QPalette::ButtonText, QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.9F));
@@ -150,14 +155,14 @@ void ContentView::createLayout()
     auto *resultSection = new Section(makeCaption(tr("Real Amount"), 2), m_resultBox,
                                       style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
     resultSection->setObjectName(QStringLiteral("resultSection"));
-    const int padding = style()->pixelMetric(QStyle::PM_LayoutTopMargin);
 
     auto *column = new QVBoxLayout(this);
     column->setSpacing(20);
     column->addStretch();
-    for (QWidget *child : {static_cast<QWidget *>(m_heading), static_cast<QWidget *>(amountSection),
-                           static_cast<QWidget *>(plugSection), static_cast<QWidget *>(m_calculateButton),
-                           static_cast<QWidget *>(resultSection), withTopPadding(m_aboutButton, padding)}) {
+    for (QWidget *child :
+         {static_cast<QWidget *>(m_heading), static_cast<QWidget *>(amountSection),
+          static_cast<QWidget *>(plugSection), static_cast<QWidget *>(m_calculateButton),
+          static_cast<QWidget *>(resultSection), withTopPadding(m_aboutButton, defaultPadding())}) {
         column->addWidget(child, 0, Qt::AlignHCenter);
     }
     column->addStretch();

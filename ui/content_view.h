@@ -37,6 +37,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int defaultPadding() const;
     void createWidgets();
     void createLayout();
     void createConnections();
