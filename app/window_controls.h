@@ -25,6 +25,8 @@ private:
 
 class WindowControls : public QWidget
 {
+    Q_OBJECT
+
 public:
     // Acts on the window that holds these controls.
     explicit WindowControls(QWidget *parent);

@@ -1,0 +1,24 @@
+// What the application sets up before its window opens: its names, its icon
+// and a translation for the user's language when one is installed.
+#pragma once
+
+#include <QLocale>
+#include <QStringList>
+
+class QTranslator;
+
+namespace tovracalc {
+
+// Where translations (tovracalc_<language>.qm) are looked for: beside the
+// program, then in its resources.
+QStringList translationFolders();
+
+// Loads the first of folders that holds a translation for one of locale's
+// languages; false when none does.
+bool loadTranslation(QTranslator &translator, const QLocale &locale, const QStringList &folders);
+
+// Names and icon of the running application, and its translation, which
+// translator holds for as long as the application runs.
+void setUpApplication(QTranslator &translator);
+
+} // namespace tovracalc
