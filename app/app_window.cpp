@@ -5,7 +5,6 @@
 
 #include <QMouseEvent>
 #include <QShortcut>
-#include <QVBoxLayout>
 #include <QWindow>
 
 namespace tovracalc {
@@ -17,14 +16,12 @@ constexpr QPoint controlsInset{10, 10};
 } // namespace
 
 AppWindow::AppWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_contentView(new ContentView(this))
+    : QMainWindow(parent, Qt::FramelessWindowHint), m_contentView(new ContentView(this))
 {
     setWindowTitle(QStringLiteral("TovraCalc"));
     setFixedSize(fixedSize);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_contentView);
+    setCentralWidget(m_contentView);
 
     // Made after the content, so Tab reaches them after the calculator's controls.
     auto *controls = new WindowControls(this);
@@ -51,7 +48,7 @@ void AppWindow::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QWidget::mousePressEvent(event);
+    QMainWindow::mousePressEvent(event);
 }
 
 } // namespace tovracalc

@@ -2,13 +2,14 @@
 // ContentView edge to edge with small window controls over its corner.
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 
 namespace tovracalc {
 
 class ContentView;
 
-class AppWindow : public QWidget
+// A main window, so assistive technology announces it as the application's frame.
+class AppWindow : public QMainWindow
 {
 public:
     explicit AppWindow(QWidget *parent = nullptr);

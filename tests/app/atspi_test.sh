@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs the built program with Qt's accessibility bridge on, on a virtual
+# display in its own D-Bus session, and drives it with a real AT-SPI client.
+set -euo pipefail
+program=$(realpath "$1")
+client=$(dirname "$(realpath "$0")")/atspi_client.py
+
+if [ -z "${TOVRACALC_INSIDE:-}" ]; then
+    runtime=$(mktemp -d)
+    trap 'rm -rf "$runtime"' EXIT
+    chmod 700 "$runtime"
+    export XDG_RUNTIME_DIR=$runtime TOVRACALC_INSIDE=1
+    exec dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" "$(realpath "$0")" "$program"
+fi
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$program" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+/usr/bin/python3 "$client"
