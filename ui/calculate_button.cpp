@@ -1,6 +1,6 @@
 #include "ui/calculate_button.h"
 
-#include "ui/section.h"
+#include "ui/focus_ring.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -40,10 +40,7 @@ void CalculateButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, text());
     if (hasFocus()) {
-        // White ring inside the edge: visible on both the blue and the red fill.
-        painter.setPen(QPen(Qt::white, 2.0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), cornerRadius - 2, cornerRadius - 2);
+        drawFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius - 1);
     }
 }
 

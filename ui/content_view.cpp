@@ -2,6 +2,7 @@
 
 #include "ui/app_gradient.h"
 #include "ui/calculate_button.h"
+#include "ui/focus_ring.h"
 #include "ui/notice.h"
 #include "ui/result_box.h"
 #include "ui/section.h"
@@ -134,7 +135,7 @@ void ContentView::createWidgets()
     m_resultBox->setObjectName(QStringLiteral("resultBox"));
     m_resultBox->setAccessibleName(tr("Real Amount"));
 
-    m_aboutButton = new QPushButton(tr("About"));
+    m_aboutButton = new RingedButton(tr("About"));
     m_aboutButton->setObjectName(QStringLiteral("aboutButton"));
     m_aboutButton->setAutoDefault(true);
     m_aboutButton->setFont(pixelFont(font(), 14, QFont::Medium));

@@ -1,6 +1,6 @@
 #include "ui/result_box.h"
 
-#include "ui/section.h"
+#include "ui/focus_ring.h"
 
 #include <QPainter>
 

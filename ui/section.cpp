@@ -57,10 +57,7 @@ void Section::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
     }
     if (m_control->hasFocus()) {
-        // Solid white reads over both ends of the gradient.
-        painter.setPen(QPen(Qt::white, 2.0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
+        drawFocusRing(painter, box);
     }
 }
 

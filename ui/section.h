@@ -3,6 +3,8 @@
 // a padded, translucent rounded box behind the control.
 #pragma once
 
+#include "ui/focus_ring.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -11,8 +13,6 @@
 class QLabel;
 
 namespace tovracalc {
-
-inline constexpr qreal cornerRadius = 8.0;
 
 struct SectionBox
 {
@@ -23,6 +23,8 @@ struct SectionBox
 
 class Section : public QWidget
 {
+    Q_OBJECT
+
 public:
     Section(QLabel *caption, QWidget *control, int spacing, std::optional<SectionBox> box = std::nullopt,
             QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "app/app_window.h"
 #include "ui/content_view.h"
+#include "ui/section.h"
 
 #include "../ui/view_driver.h"
 
@@ -24,6 +25,7 @@ private slots:
     void closesFromKeyboardAndItsCloseControl();
     void minimizeControlMinimizes();
     void tabWalksTheControlsInReadingOrder();
+    void everyFocusableControlShowsAWhiteRing();
     void enterAndSpacePressTheFocusedButton_data();
     void enterAndSpacePressTheFocusedButton();
 };
@@ -125,6 +127,57 @@ void AppWindowTest::tabWalksTheControlsInReadingOrder()
 
     QCOMPARE(forward, order);
     QCOMPARE(backward, order);
+}
+
+namespace {
+
+int whitePixels(const QImage &picture, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            count += c.red() >= 245 && c.green() >= 245 && c.blue() >= 245 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The control's box: the padded section around a field or picker, else itself.
+QRect focusArea(const QWidget &window, const QWidget *control)
+{
+    if (const auto *section = qobject_cast<const tovracalc::Section *>(control->parentWidget())) {
+        return {section->mapTo(&window, section->boxRect().topLeft()), section->boxRect().size()};
+    }
+    return {control->mapTo(&window, QPoint(0, 0)), control->size()};
+}
+
+} // namespace
+
+void AppWindowTest::everyFocusableControlShowsAWhiteRing()
+{
+    AppWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QStringList controls{"amountEdit",  "plugPicker",  "calculateButton",
+                               "aboutButton", "closeButton", "minimizeButton"};
+
+    for (const QString &name : controls) {
+        auto *control = window.findChild<QWidget *>(name);
+        QVERIFY(control != nullptr);
+        const QRect area = focusArea(window, control);
+        window.findChild<QWidget *>(name == u"amountEdit" ? "plugPicker" : "amountEdit")->setFocus();
+        const int unfocused = whitePixels(window.grab().toImage(), area);
+        control->setFocus();
+        const int focused = whitePixels(window.grab().toImage(), area);
+
+        // A ring two pixels wide adds at least its short sides in white.
+        QVERIFY2(
+            focused >= unfocused + 2 * area.height(),
+            qPrintable(
+                QStringLiteral("%1: %2 white pixels focused, %3 not").arg(name).arg(focused).arg(unfocused)));
+    }
 }
 
 void AppWindowTest::enterAndSpacePressTheFocusedButton_data()
