@@ -1,0 +1,213 @@
+// Starts a program again and again on an X display and measures, per run:
+// wall time from exec until the top-left corner of the screen shows the
+// program's own colour (its first frame is painted, not merely mapped), CPU
+// time used until then, CPU time over the following idle seconds, and peak
+// resident memory. Programs run in turn, A B A B, after one warm-up each.
+//
+// Usage: startup_probe RUNS IDLE_SECONDS NAME=RRGGBB:PROGRAM ...
+// The display must show no window at the top-left corner between runs.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Program
+{
+    std::string name;
+    unsigned long colour; // 0xRRGGBB at the top-left corner once painted
+    std::string path;
+};
+
+struct Run
+{
+    double startupMs;
+    double cpuToFrameMs;
+    double idleCpuMs;
+    double peakRssMiB;
+};
+
+// CPU time of every thread of the process, from the scheduler's nanosecond counters.
+double cpuMs(pid_t pid)
+{
+    double total = 0;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double onCpuNs = 0;
+        if (schedstat >> onCpuNs) {
+            total += onCpuNs / 1e6;
+        }
+    }
+    return total;
+}
+
+double peakRssMiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::istringstream fields(line.substr(6));
+            double kib = 0;
+            fields >> kib;
+            return kib / 1024.0;
+        }
+    }
+    return 0;
+}
+
+bool near(unsigned long pixel, unsigned long colour)
+{
+    for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((pixel >> shift) & 0xFF);
+        const int b = static_cast<int>((colour >> shift) & 0xFF);
+        if (std::abs(a - b) > 4) {
+            return false;
+        }
+    }
+    return true;
+}
+
+unsigned long cornerPixel(Display *display)
+{
+    XImage *image = XGetImage(display, DefaultRootWindow(display), 2, 2, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+void waitForCorner(Display *display, bool shown, unsigned long colour)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (near(cornerPixel(display), colour) != shown) {
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "timed out waiting for the corner\n");
+            std::exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+Run measure(Display *display, const Program &program, int idleSeconds)
+{
+    const unsigned long background = cornerPixel(display);
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(program.path.c_str(), program.path.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    waitForCorner(display, true, program.colour);
+    Run run{};
+    run.startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.cpuToFrameMs = cpuMs(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double idleStart = cpuMs(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    run.idleCpuMs = cpuMs(pid) - idleStart;
+    run.peakRssMiB = peakRssMiB(pid);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    waitForCorner(display, true, background);
+    return run;
+}
+
+struct Summary
+{
+    double min, median, max;
+};
+
+Summary summarise(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {values.front(), median, values.back()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s RUNS IDLE_SECONDS NAME=RRGGBB:PROGRAM ...\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    const int idleSeconds = std::atoi(argv[2]);
+    std::vector<Program> programs;
+    for (int i = 3; i < argc; ++i) {
+        const std::string spec = argv[i];
+        const auto equals = spec.find('=');
+        const auto colon = spec.find(':', equals);
+        programs.push_back({spec.substr(0, equals), std::stoul(spec.substr(equals + 1, colon - equals - 1), nullptr, 16),
+                            spec.substr(colon + 1)});
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+
+    for (const Program &program : programs) {
+        measure(display, program, 0); // warm-up: file caches, font caches
+    }
+    std::vector<std::vector<Run>> results(programs.size());
+    for (int r = 0; r < runs; ++r) {
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            results[p].push_back(measure(display, programs[p], idleSeconds));
+        }
+    }
+
+    struct Figure
+    {
+        const char *name;
+        double Run::*field;
+        const char *unit;
+    };
+    const Figure figures[] = {{"start-up to first frame", &Run::startupMs, "ms"},
+                              {"CPU to first frame", &Run::cpuToFrameMs, "ms"},
+                              {"CPU while idle", &Run::idleCpuMs, "ms"},
+                              {"peak resident memory", &Run::peakRssMiB, "MiB"}};
+    std::printf("%d runs each after a warm-up, idle %d s; min / median / max\n\n", runs, idleSeconds);
+    std::printf("| figure | %s | %s | ratio of medians |\n|---|---|---|---|\n", programs[0].name.c_str(),
+                programs.size() > 1 ? programs[1].name.c_str() : "-");
+    for (const Figure &figure : figures) {
+        std::vector<Summary> summaries;
+        for (const auto &runsOfProgram : results) {
+            std::vector<double> values;
+            for (const Run &run : runsOfProgram) {
+                values.push_back(run.*figure.field);
+            }
+            summaries.push_back(summarise(values));
+        }
+        std::printf("| %s (%s) |", figure.name, figure.unit);
+        for (const Summary &s : summaries) {
+            std::printf(" %.1f / %.1f / %.1f |", s.min, s.median, s.max);
+        }
+        if (summaries.size() > 1 && summaries[1].median > 0) {
+            std::printf(" %.2f |\n", summaries[0].median / summaries[1].median);
+        } else {
+            std::printf(" - |\n");
+        }
+    }
+    XCloseDisplay(display);
+    return 0;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs the benchmarks once, briefly, so a broken benchmark is noticed; the
+# figures themselves come from ./dev bench on a release build.
+set -euo pipefail
+bench=$1
+app=$2
+xvfb-run -a -s "-screen 0 800x600x24" "$bench/startup_probe" 1 1 \
+    "TovraCalc=16de3c:$app" "floor=efefef:$bench/floor_window"
+QT_QPA_PLATFORM=offscreen "$bench/response_benchmark" --benchmark_min_time=0.001
