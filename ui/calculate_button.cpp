@@ -1,8 +1,7 @@
 #include "ui/calculate_button.h"
 
-#include "ui/focus_ring.h"
+#include "ui/decorations.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
 namespace tovracalc {
@@ -14,12 +13,6 @@ CalculateButton::CalculateButton(int padding, QWidget *parent) : QPushButton(par
     labelFont.setWeight(QFont::DemiBold);
     setFont(labelFont);
     setFixedSize(labelWidth + 2 * padding, QFontMetrics(labelFont).height() + 2 * padding);
-
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(2.0);
-    shadow->setOffset(0.0, 0.0);
-    shadow->setColor(QColor::fromRgbF(0.0F, 0.0F, 0.0F, 0.33F));
-    setGraphicsEffect(shadow);
 }
 
 void CalculateButton::setFill(const QColor &fill)

@@ -1,4 +1,5 @@
-// The Calculate button: a flat rounded label on a solid fill, with a soft shadow.
+// The Calculate button: a flat rounded label on a solid fill. Its soft shadow
+// is drawn by the view beneath it (drawSoftShadow).
 #pragma once
 
 #include <QColor>

@@ -2,7 +2,7 @@
 
 #include "ui/app_gradient.h"
 #include "ui/calculate_button.h"
-#include "ui/focus_ring.h"
+#include "ui/decorations.h"
 #include "ui/notice.h"
 #include "ui/result_box.h"
 #include "ui/section.h"
@@ -263,6 +263,8 @@ void ContentView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_appGradient);
+    drawSoftShadow(painter,
+                   QRectF(QRect(m_calculateButton->mapTo(this, QPoint()), m_calculateButton->size())));
 }
 
 } // namespace tovracalc

@@ -1,6 +1,6 @@
 #include "ui/result_box.h"
 
-#include "ui/focus_ring.h"
+#include "ui/decorations.h"
 
 #include <QPainter>
 

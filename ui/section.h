@@ -3,7 +3,7 @@
 // a padded, translucent rounded box behind the control.
 #pragma once
 
-#include "ui/focus_ring.h"
+#include "ui/decorations.h"
 
 #include <QColor>
 #include <QWidget>

@@ -66,6 +66,7 @@ private slots:
     void firstDisplayShowsEmptyFieldOrboAndBlueCalculate();
     void boxesHaveTheirSizesAndCaptionsLineUp();
     void gradientFillsTheViewGreenToCyan();
+    void calculateButtonCastsASoftShadow();
     void calculateShowsAmountTimesFactor_data();
     void calculateShowsAmountTimesFactor();
     void typingAloneChangesNothingShown();
@@ -140,6 +141,23 @@ void ContentViewTest::gradientFillsTheViewGreenToCyan()
 
     QVERIFY(nearColor(pixelAt(shown.view, {0, 0}), QColor(0x16, 0xDE, 0x3B)));
     QVERIFY(nearColor(pixelAt(shown.view, {399, 499}), QColor(0x0A, 0xE7, 0xEE)));
+}
+
+void ContentViewTest::calculateButtonCastsASoftShadow()
+{
+    ShownView shown;
+    const QImage picture = shown.view.grab().toImage();
+    const QRect button(calculateButton(shown.view)->mapTo(&shown.view, QPoint(0, 0)),
+                       calculateButton(shown.view)->size());
+    const int y = button.center().y();
+
+    const int nextToIt = picture.pixelColor(button.left() - 1, y).lightness();
+    const int fartherOut = picture.pixelColor(button.left() - 6, y).lightness();
+    const int belowIt = picture.pixelColor(button.center().x(), button.bottom() + 1).lightness();
+    const int farBelow = picture.pixelColor(button.center().x(), button.bottom() + 6).lightness();
+
+    QVERIFY2(nextToIt < fartherOut - 3, qPrintable(QStringLiteral("%1 vs %2").arg(nextToIt).arg(fartherOut)));
+    QVERIFY2(belowIt < farBelow - 3, qPrintable(QStringLiteral("%1 vs %2").arg(belowIt).arg(farBelow)));
 }
 
 void ContentViewTest::calculateShowsAmountTimesFactor_data()

@@ -1,4 +1,4 @@
-#include "ui/focus_ring.h"
+#include "ui/decorations.h"
 
 #include <QPainter>
 
@@ -11,6 +11,19 @@ void drawFocusRing(QPainter &painter, const QRectF &area, qreal radius)
     painter.setPen(QPen(Qt::white, 2.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    painter.restore();
+}
+
+void drawSoftShadow(QPainter &painter, const QRectF &area, qreal radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // The outer ring shows 0.04 of black, the inner one 0.04 + 0.12.
+    painter.setBrush(QColor::fromRgbF(0.0F, 0.0F, 0.0F, 0.04F));
+    painter.drawRoundedRect(area.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
+    painter.setBrush(QColor::fromRgbF(0.0F, 0.0F, 0.0F, 0.12F));
+    painter.drawRoundedRect(area.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
     painter.restore();
 }
 

@@ -1,0 +1,33 @@
+// The program's own rounded decorations: the keyboard focus ring, a solid
+// white ring that reads over both ends of the gradient and on the blue and
+// red buttons, and the soft shadow under the Calculate button.
+#pragma once
+
+#include <QPushButton>
+#include <QRectF>
+
+class QPainter;
+
+namespace tovracalc {
+
+inline constexpr qreal cornerRadius = 8.0;
+
+// Draws the ring just inside area.
+void drawFocusRing(QPainter &painter, const QRectF &area, qreal radius = cornerRadius);
+
+// A soft black shadow around a rounded rectangle, as a 2-pixel blur at
+// opacity 0.33 leaves it: painted as two faint rings on what lies beneath,
+// which costs far less than rendering the widget through a blur effect.
+void drawSoftShadow(QPainter &painter, const QRectF &area, qreal radius = cornerRadius);
+
+// A push button in the style's own look, with the program's focus ring on top.
+class RingedButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace tovracalc
