@@ -1,10 +1,34 @@
 #include "app/app_setup.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTranslator>
 
 namespace tovracalc {
+
+namespace {
+
+constexpr int iconSize = 64;
+
+} // namespace
+
+QIcon windowIcon()
+{
+    QFile pixels(QStringLiteral(":/tovracalc-64.argb"));
+    if (!pixels.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray data = pixels.readAll();
+    if (data.size() != iconSize * iconSize * 4) {
+        return {};
+    }
+    const QImage image(reinterpret_cast<const uchar *>(data.constData()), iconSize, iconSize,
+                       QImage::Format_ARGB32_Premultiplied);
+    return QIcon(QPixmap::fromImage(image.copy()));
+}
 
 QStringList translationFolders()
 {
@@ -26,7 +50,7 @@ void setUpApplication(QTranslator &translator)
     QApplication::setApplicationName(QStringLiteral("TovraCalc"));
     // Lets Wayland compositors match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tovracalc"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tovracalc.svg")));
+    QApplication::setWindowIcon(windowIcon());
     if (loadTranslation(translator, QLocale(), translationFolders())) {
         QCoreApplication::installTranslator(&translator);
     }

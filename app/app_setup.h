@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QStringList>
 
+class QIcon;
 class QTranslator;
 
 namespace tovracalc {
@@ -16,6 +17,9 @@ QStringList translationFolders();
 // Loads the first of folders that holds a translation for one of locale's
 // languages; false when none does.
 bool loadTranslation(QTranslator &translator, const QLocale &locale, const QStringList &folders);
+
+// The window icon, from the pixels the build rendered from the desktop's SVG.
+QIcon windowIcon();
 
 // Names and icon of the running application, and its translation, which
 // translator holds for as long as the application runs.

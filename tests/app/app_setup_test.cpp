@@ -12,7 +12,7 @@ using tovracalc::ContentView;
 
 // The test carries a small German translation in its resources (:/i18n),
 // where the program looks for one.
-class TranslationTest : public QObject
+class AppSetupTest : public QObject
 {
     Q_OBJECT
 
@@ -24,13 +24,13 @@ private slots:
     void fixedTextsAreTranslatedAndStateTextsShownVerbatim();
 };
 
-void TranslationTest::cleanup()
+void AppSetupTest::cleanup()
 {
     QLocale::setDefault(QLocale::c());
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
-void TranslationTest::findsATranslationForTheUsersLanguageOnly()
+void AppSetupTest::findsATranslationForTheUsersLanguageOnly()
 {
     QTranslator german;
     QTranslator french;
@@ -41,7 +41,7 @@ void TranslationTest::findsATranslationForTheUsersLanguageOnly()
     QCOMPARE(german.language(), QStringLiteral("de"));
 }
 
-void TranslationTest::findsATranslationBesideTheProgram()
+void AppSetupTest::findsATranslationBesideTheProgram()
 {
     QTemporaryDir folder;
     QVERIFY(QFile::copy(QStringLiteral(":/i18n/tovracalc_de.qm"), folder.filePath("tovracalc_de.qm")));
@@ -51,7 +51,7 @@ void TranslationTest::findsATranslationBesideTheProgram()
     QCOMPARE(translator.translate("tovracalc::ContentView", "About"), QStringLiteral("Über"));
 }
 
-void TranslationTest::startUpInstallsTheTranslationAndTheIcon()
+void AppSetupTest::startUpInstallsTheTranslationAndTheIcon()
 {
     QLocale::setDefault(QLocale(QLocale::German));
     QTranslator translator;
@@ -59,11 +59,20 @@ void TranslationTest::startUpInstallsTheTranslationAndTheIcon()
     tovracalc::setUpApplication(translator);
 
     QCOMPARE(QCoreApplication::translate("tovracalc::ContentView", "About"), QStringLiteral("Über"));
-    QVERIFY(!QApplication::windowIcon().pixmap(64).isNull());
+    const QImage icon = QApplication::windowIcon().pixmap(64).toImage();
+    QCOMPARE(icon.size(), QSize(64, 64));
     QCoreApplication::removeTranslator(&translator);
+
+    // The rendered SVG: transparent outside its rounded square, green near
+    // its top-left, near-white in its result box.
+    QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+    const QColor green = icon.pixelColor(8, 8);
+    QVERIFY(green.alpha() == 255 && green.green() > 200 && green.red() < 60);
+    const QColor box = icon.pixelColor(16, 46);
+    QVERIFY(box.red() > 220 && box.green() > 220 && box.blue() > 220);
 }
 
-void TranslationTest::fixedTextsAreTranslatedAndStateTextsShownVerbatim()
+void AppSetupTest::fixedTextsAreTranslatedAndStateTextsShownVerbatim()
 {
     QTranslator translator;
     QVERIFY(
@@ -101,5 +110,5 @@ void TranslationTest::fixedTextsAreTranslatedAndStateTextsShownVerbatim()
     QCoreApplication::removeTranslator(&translator);
 }
 
-QTEST_MAIN(TranslationTest)
-#include "translation_test.moc"
+QTEST_MAIN(AppSetupTest)
+#include "app_setup_test.moc"
