@@ -15,6 +15,18 @@ ResultBox::ResultBox(QWidget *parent) : QLabel(parent)
     setFont(resultFont);
 }
 
+// The box is fixed; answering without measuring the (empty) text keeps the
+// font unloaded until there is a result to show.
+QSize ResultBox::sizeHint() const
+{
+    return size();
+}
+
+QSize ResultBox::minimumSizeHint() const
+{
+    return size();
+}
+
 void ResultBox::setResult(const QString &result)
 {
     if (result == text()) {
@@ -32,6 +44,9 @@ void ResultBox::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.9F));
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    if (text().isEmpty()) {
+        return; // nothing to write yet, so no reason to load the font at start-up
+    }
     // A result too wide for the box (a huge amount) keeps its leading digits and
     // shows it was cut; the whole text is in the tooltip.
     painter.setPen(Qt::black);

@@ -13,6 +13,9 @@ public:
     // Shows text and hands it to assistive technology.
     void setResult(const QString &text);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
