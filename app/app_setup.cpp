@@ -1,5 +1,7 @@
 #include "app/app_setup.h"
 
+#include "app/blink_timeout.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
@@ -51,6 +53,7 @@ void setUpApplication(QTranslator &translator)
     // Lets Wayland compositors match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tovracalc"));
     QApplication::setWindowIcon(windowIcon());
+    new BlinkTimeout(BlinkTimeout::desktopTimeout, QCoreApplication::instance());
     if (loadTranslation(translator, QLocale(), translationFolders())) {
         QCoreApplication::installTranslator(&translator);
     }

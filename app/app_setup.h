@@ -21,8 +21,9 @@ bool loadTranslation(QTranslator &translator, const QLocale &locale, const QStri
 // The window icon, from the pixels the build rendered from the desktop's SVG.
 QIcon windowIcon();
 
-// Names and icon of the running application, and its translation, which
-// translator holds for as long as the application runs.
+// Names and icon of the running application, its translation, which
+// translator holds for as long as the application runs, and the end of
+// cursor blinking after a while without input.
 void setUpApplication(QTranslator &translator);
 
 } // namespace tovracalc

@@ -55,8 +55,10 @@ void aboutPressWithNotice(benchmark::State &state)
 }
 BENCHMARK(aboutPressWithNotice)->Unit(benchmark::kMicrosecond);
 
-// The amount "1." followed by zeros: a finite number of any length.
-void calculateByAmountLength(benchmark::State &state)
+// Calculate on the amount "1." followed by zeros, a finite number of any
+// length, with or without repainting the window: the repaint includes Qt's
+// own layout of the whole line in the amount field.
+void calculateByAmountLength(benchmark::State &state, bool repaint)
 {
     const auto length = static_cast<qsizetype>(state.range(0));
     AppWindow window;
@@ -66,11 +68,19 @@ void calculateByAmountLength(benchmark::State &state)
     auto *calculate = child<QPushButton>(window, "calculateButton");
     for (auto _ : state) {
         calculate->click();
-        window.repaint();
+        if (repaint) {
+            window.repaint();
+        }
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(calculateByAmountLength)
+BENCHMARK_CAPTURE(calculateByAmountLength, andRepaint, true)
+    ->Arg(10)
+    ->Arg(1024)
+    ->Arg(1024 * 1024)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(calculateByAmountLength, only, false)
     ->Arg(10)
     ->Arg(1024)
     ->Arg(1024 * 1024)

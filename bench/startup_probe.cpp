@@ -1,10 +1,14 @@
 // Starts a program again and again on an X display and measures, per run:
 // wall time from exec until the top-left corner of the screen shows the
 // program's own colour (its first frame is painted, not merely mapped), CPU
-// time used until then, CPU time over the following idle seconds, and peak
+// time used until then, CPU time over the following idle seconds (after one
+// second of settling) with the window unfocused and then focused, and peak
 // resident memory. Programs run in turn, A B A B, after one warm-up each.
 //
-// Usage: startup_probe RUNS IDLE_SECONDS NAME=RRGGBB:PROGRAM ...
+// Usage: startup_probe RUNS IDLE_SECONDS FOCUS_SETTLE_SECONDS NAME=RRGGBB:PROGRAM ...
+// The focused idle time is measured once the window has had the focus for
+// FOCUS_SETTLE_SECONDS (past the 10 s after which TovraCalc stops blinking
+// its text cursor).
 // The display must show no window at the top-left corner between runs.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -39,6 +43,7 @@ struct Run
     double startupMs;
     double cpuToFrameMs;
     double idleCpuMs;
+    double focusedIdleCpuMs;
     double peakRssMiB;
 };
 
@@ -105,7 +110,21 @@ void waitForCorner(Display *display, bool shown, unsigned long colour)
     }
 }
 
-Run measure(Display *display, const Program &program, int idleSeconds)
+// Focuses the top-level window at a point of the screen.
+void focusWindowAt(Display *display, int x, int y)
+{
+    Window root = DefaultRootWindow(display);
+    Window child = None;
+    int childX = 0;
+    int childY = 0;
+    XTranslateCoordinates(display, root, root, x, y, &childX, &childY, &child);
+    if (child != None) {
+        XSetInputFocus(display, child, RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+    }
+}
+
+Run measure(Display *display, const Program &program, int idleSeconds, int focusSettleSeconds)
 {
     const unsigned long background = cornerPixel(display);
     const auto start = Clock::now();
@@ -122,6 +141,13 @@ Run measure(Display *display, const Program &program, int idleSeconds)
     const double idleStart = cpuMs(pid);
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
     run.idleCpuMs = cpuMs(pid) - idleStart;
+    // Give the window the keyboard focus, as a window manager would on a click
+    // (a text cursor may then blink).
+    focusWindowAt(display, 200, 300);
+    std::this_thread::sleep_for(std::chrono::seconds(focusSettleSeconds));
+    const double focusedStart = cpuMs(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    run.focusedIdleCpuMs = cpuMs(pid) - focusedStart;
     run.peakRssMiB = peakRssMiB(pid);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -146,18 +172,21 @@ Summary summarise(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s RUNS IDLE_SECONDS NAME=RRGGBB:PROGRAM ...\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s RUNS IDLE_SECONDS FOCUS_SETTLE_SECONDS NAME=RRGGBB:PROGRAM ...\n",
+                     argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
     const int idleSeconds = std::atoi(argv[2]);
+    const int focusSettleSeconds = std::atoi(argv[3]);
     std::vector<Program> programs;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 4; i < argc; ++i) {
         const std::string spec = argv[i];
         const auto equals = spec.find('=');
         const auto colon = spec.find(':', equals);
-        programs.push_back({spec.substr(0, equals), std::stoul(spec.substr(equals + 1, colon - equals - 1), nullptr, 16),
+        programs.push_back({spec.substr(0, equals),
+                            std::stoul(spec.substr(equals + 1, colon - equals - 1), nullptr, 16),
                             spec.substr(colon + 1)});
     }
     Display *display = XOpenDisplay(nullptr);
@@ -167,12 +196,12 @@ int main(int argc, char **argv)
     }
 
     for (const Program &program : programs) {
-        measure(display, program, 0); // warm-up: file caches, font caches
+        measure(display, program, 0, 0); // warm-up: file caches, font caches
     }
     std::vector<std::vector<Run>> results(programs.size());
     for (int r = 0; r < runs; ++r) {
         for (std::size_t p = 0; p < programs.size(); ++p) {
-            results[p].push_back(measure(display, programs[p], idleSeconds));
+            results[p].push_back(measure(display, programs[p], idleSeconds, focusSettleSeconds));
         }
     }
 
@@ -185,8 +214,11 @@ int main(int argc, char **argv)
     const Figure figures[] = {{"start-up to first frame", &Run::startupMs, "ms"},
                               {"CPU to first frame", &Run::cpuToFrameMs, "ms"},
                               {"CPU while idle", &Run::idleCpuMs, "ms"},
+                              {"CPU while idle, focused", &Run::focusedIdleCpuMs, "ms"},
                               {"peak resident memory", &Run::peakRssMiB, "MiB"}};
-    std::printf("%d runs each after a warm-up, idle %d s; min / median / max\n\n", runs, idleSeconds);
+    std::printf("%d runs each after a warm-up; idle over %d s (focused: after %d s with the focus); "
+                "min / median / max\n\n",
+                runs, idleSeconds, focusSettleSeconds);
     std::printf("| figure | %s | %s | ratio of medians |\n|---|---|---|---|\n", programs[0].name.c_str(),
                 programs.size() > 1 ? programs[1].name.c_str() : "-");
     for (const Figure &figure : figures) {

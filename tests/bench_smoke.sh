@@ -4,6 +4,6 @@
 set -euo pipefail
 bench=$1
 app=$2
-xvfb-run -a -s "-screen 0 800x600x24" "$bench/startup_probe" 1 1 \
+xvfb-run -a -s "-screen 0 800x600x24" "$bench/startup_probe" 1 1 1 \
     "TovraCalc=16de3c:$app" "floor=efefef:$bench/floor_window"
 QT_QPA_PLATFORM=offscreen "$bench/response_benchmark" --benchmark_min_time=0.001
