@@ -182,12 +182,12 @@ int main(int argc, char **argv)
     const int focusSettleSeconds = std::atoi(argv[3]);
     std::vector<Program> programs;
     for (int i = 4; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const auto equals = spec.find('=');
-        const auto colon = spec.find(':', equals);
-        programs.push_back({spec.substr(0, equals),
-                            std::stoul(spec.substr(equals + 1, colon - equals - 1), nullptr, 16),
-                            spec.substr(colon + 1)});
+        const std::string argument = argv[i];
+        const auto equals = argument.find('=');
+        const auto colon = argument.find(':', equals);
+        programs.push_back({argument.substr(0, equals),
+                            std::stoul(argument.substr(equals + 1, colon - equals - 1), nullptr, 16),
+                            argument.substr(colon + 1)});
     }
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr) {

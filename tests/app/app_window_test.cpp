@@ -12,6 +12,18 @@ using tovracalc::AppWindow;
 
 using tovracalc::testing::nearColor;
 
+namespace {
+
+// Shown and active, so keys reach it and focus is painted.
+bool showActive(AppWindow &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+} // namespace
+
 class AppWindowTest : public QObject
 {
     Q_OBJECT
@@ -81,9 +93,7 @@ void AppWindowTest::closesFromKeyboardAndItsCloseControl()
 {
     QFETCH(QString, how);
     AppWindow window;
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
 
     if (how == u"close") {
         QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
@@ -108,9 +118,7 @@ void AppWindowTest::minimizeControlMinimizes()
 void AppWindowTest::tabWalksTheControlsInReadingOrder()
 {
     AppWindow window;
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
     const QStringList order{"amountEdit",  "plugPicker",  "calculateButton",
                             "aboutButton", "closeButton", "minimizeButton"};
 
@@ -157,9 +165,7 @@ QRect focusArea(const QWidget &window, const QWidget *control)
 void AppWindowTest::everyFocusableControlShowsAWhiteRing()
 {
     AppWindow window;
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
     const QStringList controls{"amountEdit",  "plugPicker",  "calculateButton",
                                "aboutButton", "closeButton", "minimizeButton"};
 
@@ -192,9 +198,7 @@ void AppWindowTest::enterAndSpacePressTheFocusedButton()
 {
     QFETCH(int, key);
     AppWindow window;
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
     QTest::keyClicks(QApplication::focusWidget(), "100");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // the field itself runs nothing
     QCOMPARE(window.contentView()->state().realAmount, std::string());
