@@ -3,7 +3,11 @@
 #include "app/window_controls.h"
 #include "ui/content_view.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QWindow>
 
@@ -12,6 +16,38 @@ namespace tovracalc {
 namespace {
 
 constexpr QPoint controlsInset{10, 10};
+// A new window steps this far from the one it came from, so it never hides
+// it exactly; past the screen's edge the cascade starts again at its corner.
+constexpr QPoint cascadeStep{30, 30};
+
+QPoint cascadedFrom(const QWidget &origin)
+{
+    const QRect available = origin.screen()->availableGeometry();
+    QRect next = origin.frameGeometry().translated(cascadeStep);
+    if (!available.contains(next)) {
+        next.moveTopLeft(available.topLeft());
+    }
+    return next.topLeft();
+}
+
+// Quitting closes every calculator window, each with its notices. Qt's
+// closeAllWindows would stop at the first window that a notice blocks.
+void closeEveryWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<AppWindow *>(widget)) {
+            window->close();
+        }
+    }
+}
+
+// The desktop's quit keys; Qt's fallback key scheme (Windows') has none, and
+// a Linux program quits on Ctrl+Q whatever the platform plugin says.
+QList<QKeySequence> quitKeys()
+{
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    return keys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : keys;
+}
 
 } // namespace
 
@@ -30,10 +66,12 @@ AppWindow::AppWindow(QWidget *parent)
 
     m_contentView->setFocus();
 
-    for (const auto key : {Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
-    }
+    connect(new QShortcut(QKeySequence::New, this), &QShortcut::activated, this,
+            [this] { openWindow(this); });
+    connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, &QWidget::close);
+    auto *quit = new QShortcut(this);
+    quit->setKeys(quitKeys());
+    connect(quit, &QShortcut::activated, this, &closeEveryWindow);
 }
 
 ContentView *AppWindow::contentView() const
@@ -49,6 +87,26 @@ void AppWindow::mousePressEvent(QMouseEvent *event)
         return;
     }
     QMainWindow::mousePressEvent(event);
+}
+
+void AppWindow::closeEvent(QCloseEvent *event)
+{
+    for (QDialog *notice : m_contentView->findChildren<QDialog *>()) {
+        notice->close();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+AppWindow *openWindow(const QWidget *origin)
+{
+    auto *window = new AppWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (origin != nullptr) {
+        window->move(cascadedFrom(*origin));
+    }
+    window->show();
+    window->activateWindow();
+    return window;
 }
 
 } // namespace tovracalc

@@ -1,5 +1,6 @@
-// The program's window: fixed at 400 x 500, without a title bar, showing one
-// ContentView edge to edge with small window controls over its corner.
+// The program's windows: each fixed at 400 x 500, without a title bar,
+// showing its own ContentView edge to edge with small window controls over
+// its corner. Every window is a calculator of its own; nothing is shared.
 #pragma once
 
 #include <QMainWindow>
@@ -11,6 +12,8 @@ class ContentView;
 // A main window, so assistive technology announces it as the application's frame.
 class AppWindow : public QMainWindow
 {
+    Q_OBJECT
+
 public:
     explicit AppWindow(QWidget *parent = nullptr);
 
@@ -21,9 +24,17 @@ public:
 protected:
     // A press on the bare background drags the window, as a title bar would.
     void mousePressEvent(QMouseEvent *event) override;
+    // The window's notices go with it.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     ContentView *m_contentView;
 };
+
+// Opens a new calculator window with every default and makes it the active
+// window, focused in its amount field. With an origin, it opens offset from
+// that window and on its screen, where the window manager leaves placement
+// to the program. The window deletes itself, view and state, once closed.
+AppWindow *openWindow(const QWidget *origin = nullptr);
 
 } // namespace tovracalc

@@ -13,10 +13,9 @@ int TovraCalcApp::run(int argc, char **argv)
     QApplication application(argc, argv);
     QTranslator translator;
     setUpApplication(translator);
-    AppWindow window;
-    window.show();
-    QApplication::exec();
-    return 0;
+    openWindow();
+    // Ends once the last window has closed, however it was closed.
+    return QApplication::exec();
 }
 
 } // namespace tovracalc

@@ -1,4 +1,5 @@
-// The application: starts Qt, shows one calculator window and runs until it closes.
+// The application: starts Qt, opens the first calculator window and runs
+// until the last window has closed.
 #pragma once
 
 namespace tovracalc {
@@ -6,7 +7,7 @@ namespace tovracalc {
 class TovraCalcApp
 {
 public:
-    // Runs the event loop; gives 0 once it has ended.
+    // Runs the event loop; gives its exit status, 0 once the last window has closed.
     int run(int argc, char **argv);
 };
 

@@ -41,6 +41,13 @@
     </message>
 </context>
 <context>
+    <name>tovracalc::ResultBox</name>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>tovracalc::WindowControls</name>
     <message>
         <source>Close</source>

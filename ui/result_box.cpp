@@ -2,6 +2,10 @@
 
 #include "ui/decorations.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPainter>
 
 namespace tovracalc {
@@ -52,6 +56,19 @@ void ResultBox::paintEvent(QPaintEvent *)
     painter.setPen(Qt::black);
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8);
     painter.drawText(rect(), Qt::AlignCenter, shown);
+}
+
+void ResultBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("resultMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *copy = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-copy")), tr("Copy"));
+    copy->setEnabled(!text().isEmpty());
+    // The result cannot change while the menu is up: the menu holds the input.
+    connect(copy, &QAction::triggered, this,
+            [result = text()] { QGuiApplication::clipboard()->setText(result); });
+    menu->popup(event->globalPos());
 }
 
 } // namespace tovracalc

@@ -1,4 +1,5 @@
-// The box that shows the last result, black on near-white.
+// The box that shows the last result, black on near-white. A right-click
+// offers to copy the whole result, also when the box shows it cut short.
 #pragma once
 
 #include <QLabel>
@@ -7,6 +8,8 @@ namespace tovracalc {
 
 class ResultBox : public QLabel
 {
+    Q_OBJECT
+
 public:
     explicit ResultBox(QWidget *parent = nullptr);
 
@@ -18,6 +21,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 };
 
 } // namespace tovracalc

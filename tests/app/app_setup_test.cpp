@@ -1,7 +1,7 @@
 #include "app/app_setup.h"
 #include "ui/content_view.h"
 
-#include "../ui/view_driver.h"
+#include "support/view_driver.h"
 
 #include <QDir>
 #include <QTemporaryDir>

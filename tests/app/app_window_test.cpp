@@ -2,7 +2,7 @@
 #include "ui/content_view.h"
 #include "ui/section.h"
 
-#include "../ui/view_driver.h"
+#include "support/view_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>

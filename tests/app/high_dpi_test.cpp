@@ -3,7 +3,7 @@
 #include "app/app_window.h"
 #include "ui/section.h"
 
-#include "../ui/view_driver.h"
+#include "support/view_driver.h"
 
 using namespace tovracalc::testing;
 using tovracalc::AppWindow;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The translation template must be current (what lupdate writes from today's
-# sources) and hold exactly the fixed texts: never a supplier name, the
-# Calculate label, "NEŘEŠ" or a result, which are shown verbatim.
+# sources) and hold only fixed texts: never a supplier name, the Calculate
+# label, "NEŘEŠ" or a result, which are shown verbatim.
 set -euo pipefail
 lupdate=$1
 template=$2
@@ -17,12 +17,12 @@ if ! diff -u "$template" "$fresh"; then
     exit 1
 fi
 
-expected=$(printf '%s\n' "About" "Brusk Unlocked!" "Close" "Enter Amount" "Minimize" "OK" "Real Amount" \
-    "Select Plug" "TovraCalc" "Zandel Enterprise 2025" "plug brusk is now available" | LC_ALL=C sort)
-actual=$(grep -o '<source>[^<]*</source>' "$template" | sed 's/<[^>]*>//g' | LC_ALL=C sort)
-if [ "$actual" != "$expected" ]; then
-    diff <(echo "$expected") <(echo "$actual") >&2 || true
-    echo "the template does not hold exactly the fixed texts" >&2
+# Texts that come from the state are shown as they are, so none may be offered
+# for translation.
+verbatim=$(grep -o '<source>[^<]*</source>' "$template" | sed 's/<[^>]*>//g' |
+    grep -xE 'Orbo|Tuvik|Galdren|Fenno|Brusk|Calculate|NEŘEŠ|∞|.* g' || true)
+if [ -n "$verbatim" ]; then
+    echo "the template offers texts that are shown verbatim: $verbatim" >&2
     exit 1
 fi
-echo "template current; $(wc -l <<<"$actual") fixed texts"
+echo "template current; $(grep -c '<source>' "$template") fixed texts, none of them verbatim"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Starts the built program on an X display (run it under xvfb-run), checks that
-# it maps one 400 x 500 window titled "TovraCalc", and that Ctrl+Q ends it with 0.
+# Starts the built program on an X display (run it under xvfb-run) and checks
+# that it maps one 400 x 500 window titled "TovraCalc"; that Ctrl+N opens a
+# second such window beside it and Ctrl+W closes that one alone; and that
+# Ctrl+Q then ends the program with 0.
 set -euo pipefail
 program=$1
 
@@ -8,19 +10,57 @@ program=$1
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^TovraCalc$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "no visible window titled TovraCalc appeared" >&2; exit 1; }
+fail() {
+    echo "$*" >&2
+    exit 1
+}
 
-geometry=$(xwininfo -id "$window")
-width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
-height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
-[ "$width" = 400 ] && [ "$height" = 500 ] || { echo "window is ${width}x${height}, not 400x500" >&2; exit 1; }
+windows() {
+    xdotool search --onlyvisible --name '^TovraCalc$' 2>/dev/null || true
+}
 
-xdotool windowfocus --sync "$window"
+# Waits until exactly $1 windows are visible.
+wait_for_windows() {
+    for _ in $(seq 100); do
+        [ "$(windows | wc -l)" -eq "$1" ] && return
+        sleep 0.1
+    done
+    fail "expected $1 visible TovraCalc windows, found $(windows | wc -l)"
+}
+
+check_size() {
+    local geometry width height
+    geometry=$(xwininfo -id "$1")
+    width=$(awk '/^  Width:/ {print $2}' <<<"$geometry")
+    height=$(awk '/^  Height:/ {print $2}' <<<"$geometry")
+    [ "$width" = 400 ] && [ "$height" = 500 ] || fail "window is ${width}x${height}, not 400x500"
+}
+
+position() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'
+}
+
+wait_for_windows 1
+first=$(windows)
+check_size "$first"
+
+xdotool windowfocus --sync "$first"
+xdotool key --clearmodifiers ctrl+n
+wait_for_windows 2
+second=$(windows | grep -vx "$first")
+check_size "$second"
+read -r x1 y1 < <(position "$first")
+read -r x2 y2 < <(position "$second")
+[ $((x2 - x1)) -eq 30 ] && [ $((y2 - y1)) -eq 30 ] ||
+    fail "the new window is at $x2,$y2, not 30 px right of and below $x1,$y1"
+
+xdotool windowfocus --sync "$second"
+xdotool key --clearmodifiers ctrl+w
+wait_for_windows 1
+[ "$(windows)" = "$first" ] || fail "Ctrl+W closed another window than its own"
+kill -0 "$pid" 2>/dev/null || fail "the program ended with a window still open"
+
+xdotool windowfocus --sync "$first"
 xdotool key --clearmodifiers ctrl+q
 
 status=0
@@ -28,11 +68,8 @@ for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "the program did not end on Ctrl+Q" >&2
-    exit 1
-fi
+kill -0 "$pid" 2>/dev/null && fail "the program did not end on Ctrl+Q"
 wait "$pid" || status=$?
 trap - EXIT
-[ "$status" -eq 0 ] || { echo "the program ended with status $status" >&2; exit 1; }
-echo "window 400x500 titled TovraCalc; Ctrl+Q ended it with status 0"
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "window 400x500 titled TovraCalc; Ctrl+N opened a second at +30,+30, Ctrl+W closed it alone; Ctrl+Q ended with 0"

@@ -1,11 +1,13 @@
-#include "view_driver.h"
+#include "support/view_driver.h"
 
 #include "ui/content_view.h"
 #include "ui/section.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QStyle>
 
 #include <clocale>
@@ -79,6 +81,8 @@ private slots:
     void screenReaderCanTypeTheAmount();
     void pickerMovesWithHomeAndEndWithoutOpening();
     void closingTheViewWithANoticeOpenIsSafe();
+    void copyPutsTheWholeResultOnTheClipboard_data();
+    void copyPutsTheWholeResultOnTheClipboard();
 };
 
 void ContentViewTest::cleanup()
@@ -374,6 +378,65 @@ void ContentViewTest::closingTheViewWithANoticeOpenIsSafe()
     shown.reset();
 
     QCOMPARE(openNotice(), nullptr);
+}
+
+namespace {
+
+// Right-clicks the result box through its window, as a person would, and
+// gives the menu that opens and its one entry.
+std::pair<QMenu *, QAction *> openResultMenu(QWidget &view)
+{
+    QWidget *box = child<QWidget>(view, "resultBox");
+    QTest::mouseClick(view.windowHandle(), Qt::RightButton, {}, box->mapTo(&view, box->rect().center()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (menu == nullptr || menu->actions().size() != 1) {
+        return {};
+    }
+    return {menu, menu->actions().first()};
+}
+
+} // namespace
+
+void ContentViewTest::copyPutsTheWholeResultOnTheClipboard_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("cutInTheBox");
+    QTest::newRow("a result that fits") << "100"
+                                        << "90.00 g" << false;
+    QTest::newRow("a result cut short in the box") << "1e40"
+                                                   << "8999999999999999910729679699914547789824.00 g" << true;
+}
+
+void ContentViewTest::copyPutsTheWholeResultOnTheClipboard()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, result);
+    QFETCH(bool, cutInTheBox);
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.view));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+
+    auto [menu, copy] = openResultMenu(shown.view);
+    QVERIFY(menu != nullptr);
+    QCOMPARE(copy->text(), QStringLiteral("Copy"));
+    QVERIFY2(!copy->isEnabled(), "Copy is offered before there is a result");
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+    QCOMPARE(clipboard->text(), QStringLiteral("before"));
+    menu->close();
+
+    typeAmount(shown.view, amount);
+    click(calculateButton(shown.view));
+    std::tie(menu, copy) = openResultMenu(shown.view);
+    QVERIFY(menu != nullptr);
+    QVERIFY(copy->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+
+    QCOMPARE(clipboard->text(), result);
+    const QWidget *box = child<QWidget>(shown.view, "resultBox");
+    QCOMPARE(box->fontMetrics().horizontalAdvance(result) > box->width(), cutInTheBox);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
 }
 
 QTEST_MAIN(ContentViewTest)

@@ -1,7 +1,11 @@
-// Thousands of random user events on the real widgets; after each one, what is
-// on screen must agree with the state. Set TOVRACALC_SEED to replay a run.
-#include "view_driver.h"
+// Thousands of random user events on the real widgets of two or three
+// windows at once, opened with Ctrl+N and closed with Ctrl+W among the
+// events; after each one, what every window shows must agree with its own
+// state, and no other window's state may have changed. Set TOVRACALC_SEED to
+// replay a run.
+#include "support/view_driver.h"
 
+#include "app/app_window.h"
 #include "ui/content_view.h"
 
 #include <QAbstractItemView>
@@ -11,54 +15,78 @@
 #include <random>
 
 using namespace tovracalc::testing;
+using tovracalc::AppWindow;
+using tovracalc::ContentState;
 using tovracalc::ContentView;
 
 namespace {
 
 const QString makerTitle = QStringLiteral("Zandel Enterprise 2025");
 const QString unlockTitle = QStringLiteral("Brusk Unlocked!");
+constexpr qsizetype mostWindows = 3;
 
 class RandomUser
 {
 public:
-    RandomUser(ContentView &view, std::uint64_t seed) : m_view(view), m_random(seed)
+    explicit RandomUser(std::uint64_t seed) : m_random(seed)
     {}
 
-    // One event, as a person could make it: with a notice up, only the notice
-    // can be answered, since it blocks the window.
-    QString act()
+    // Picks which window the next event goes to.
+    qsizetype pickWindow(qsizetype count)
     {
-        if (QMessageBox *notice = openNotice()) {
+        return pick(static_cast<int>(count));
+    }
+
+    // One event at window, as a person could make it: with its notice up,
+    // only the notice can be answered, since it blocks the window. Opening
+    // and closing windows changes windows.
+    QString act(QList<AppWindow *> &windows, qsizetype index)
+    {
+        AppWindow &window = *windows[index];
+        ContentView &view = *window.contentView();
+        if (const QList<QMessageBox *> notices = noticesOf(view); !notices.isEmpty()) {
             if (chance(2)) {
-                click(notice->buttons().first());
+                click(notices.first()->buttons().first());
                 return QStringLiteral("OK");
             }
-            QTest::keyClick(notice, Qt::Key_Escape);
+            QTest::keyClick(notices.first(), Qt::Key_Escape);
             return QStringLiteral("Escape");
         }
-        switch (pick(8)) {
+        switch (pick(10)) {
         case 0:
-            typeAmount(m_view, randomText());
+            typeAmount(view, randomText());
             return QStringLiteral("type");
         case 1:
             for (int n = pick(4); n >= 0; --n) {
-                QTest::keyClick(amountEdit(m_view), Qt::Key_Backspace);
+                QTest::keyClick(amountEdit(view), Qt::Key_Backspace);
             }
             return QStringLiteral("delete");
         case 2: {
             const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
-            plugPicker(m_view)->setFocus();
-            QTest::keyClick(plugPicker(m_view), keys[pick(4)]);
+            plugPicker(view)->setFocus();
+            QTest::keyClick(plugPicker(view), keys[pick(4)]);
             return QStringLiteral("picker key");
         }
         case 3:
-            return pickWithMouse();
+            return pickWithMouse(view);
         case 4:
         case 5:
-            click(calculateButton(m_view));
+            click(calculateButton(view));
             return QStringLiteral("Calculate");
+        case 6:
+            if (windows.size() < mostWindows) {
+                return openAnother(windows, window);
+            }
+            [[fallthrough]];
+        case 7:
+            if (windows.size() > 1) {
+                keyThroughWindow(window, Qt::Key_W, Qt::ControlModifier);
+                windows.removeAt(index);
+                return QStringLiteral("Ctrl+W");
+            }
+            [[fallthrough]];
         default:
-            click(aboutButton(m_view));
+            click(aboutButton(view));
             return QStringLiteral("About");
         }
     }
@@ -86,9 +114,9 @@ private:
         return text;
     }
 
-    QString pickWithMouse()
+    QString pickWithMouse(ContentView &view)
     {
-        QComboBox *picker = plugPicker(m_view);
+        QComboBox *picker = plugPicker(view);
         QTest::mouseClick(picker, Qt::LeftButton);
         QAbstractItemView *list = picker->view();
         if (!list->isVisible()) {
@@ -102,7 +130,19 @@ private:
         return QStringLiteral("picker mouse");
     }
 
-    ContentView &m_view;
+    static QString openAnother(QList<AppWindow *> &windows, AppWindow &window)
+    {
+        keyThroughWindow(window, Qt::Key_N, Qt::ControlModifier);
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *opened = qobject_cast<AppWindow *>(widget);
+            if (opened != nullptr && opened->isVisible() && !windows.contains(opened)) {
+                windows << opened;
+                return QStringLiteral("Ctrl+N");
+            }
+        }
+        return QStringLiteral("Ctrl+N (no window opened)");
+    }
+
     std::mt19937_64 m_random;
 };
 
@@ -110,7 +150,10 @@ private:
 QString disagreement(ContentView &view)
 {
     const tovracalc::ContentState &state = view.state();
-    const QStringList notices = openNoticeTitles();
+    QStringList notices;
+    for (const QMessageBox *notice : noticesOf(view)) {
+        notices << notice->text();
+    }
     if (notices.contains(makerTitle) != state.showZandelMessage) {
         return QStringLiteral("maker notice shown: %1, flag: %2")
             .arg(notices.contains(makerTitle))
@@ -171,25 +214,43 @@ void RandomSessionTest::screenAgreesWithStateAfterEveryEvent()
     const std::uint64_t seed = seedText.isEmpty() ? std::random_device{}() : seedText.toULongLong();
     qInfo("random session seed %llu (replay with TOVRACALC_SEED=%llu)", static_cast<unsigned long long>(seed),
           static_cast<unsigned long long>(seed));
-    ContentView view;
-    view.resize(400, 500);
-    view.show();
-    RandomUser user(view, seed);
+    QList<AppWindow *> windows{tovracalc::openWindow()};
+    QVERIFY(QTest::qWaitForWindowActive(windows.first()));
+    RandomUser user(seed);
 
     QStringList recent;
     for (int event = 0; event < 3000; ++event) {
-        recent << user.act();
+        const qsizetype acting = user.pickWindow(windows.size());
+        QList<std::pair<AppWindow *, ContentState>> others;
+        for (AppWindow *window : windows) {
+            if (window != windows[acting]) {
+                others.emplace_back(window, window->contentView()->state());
+            }
+        }
+        recent << QStringLiteral("%1 at window %2").arg(user.act(windows, acting)).arg(acting);
         if (recent.size() > 8) {
             recent.removeFirst();
         }
-        const QString problem = disagreement(view);
-        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("seed %1, event %2 after [%3]: %4")
-                                                   .arg(seed)
-                                                   .arg(event)
-                                                   .arg(recent.join(u", "), problem)));
-        QVERIFY2(fillIs(view, view.state().bruskActivated ? Qt::red : Qt::blue),
-                 qPrintable(QStringLiteral("seed %1, event %2: button fill").arg(seed).arg(event)));
+        const auto where = [&](const QString &problem) {
+            return QStringLiteral("seed %1, event %2 after [%3]: %4")
+                .arg(seed)
+                .arg(event)
+                .arg(recent.join(u", "), problem);
+        };
+        for (const auto &[window, before] : others) {
+            QVERIFY2(!windows.contains(window) || window->contentView()->state() == before,
+                     qPrintable(where(QStringLiteral("another window's state changed"))));
+        }
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            ContentView &view = *windows[i]->contentView();
+            const QString problem = disagreement(view);
+            QVERIFY2(problem.isEmpty(),
+                     qPrintable(where(QStringLiteral("window %1: %2").arg(i).arg(problem))));
+            QVERIFY2(fillIs(view, view.state().bruskActivated ? Qt::red : Qt::blue),
+                     qPrintable(where(QStringLiteral("window %1: button fill").arg(i))));
+        }
     }
+    QApplication::closeAllWindows();
 }
 
 void RandomSessionTest::pastedMebibyteAmountIsKeptWholeAndCalculated()

@@ -104,6 +104,37 @@ inline QMessageBox *openNotice()
     return nullptr;
 }
 
+// The notices open over one window, or over the view it holds.
+inline QList<QMessageBox *> noticesOf(const QWidget &view)
+{
+    QList<QMessageBox *> open;
+    for (QMessageBox *box : view.findChildren<QMessageBox *>()) {
+        if (box->isVisible()) {
+            open << box;
+        }
+    }
+    return open;
+}
+
+// Clicks the button the way the platform delivers a click, through its
+// window: a window blocked by a notice does not get it.
+inline void clickThroughWindow(QAbstractButton *button)
+{
+    QWidget *window = button->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(window, button->rect().center()));
+}
+
+// Presses a key the way the platform delivers it: to the window, made the
+// active one first as a person's click would (shortcuts act only in the
+// active window), and on to its focus widget.
+inline void keyThroughWindow(QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+}
+
 inline QStringList openNoticeTitles()
 {
     QStringList titles;

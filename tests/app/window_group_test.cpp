@@ -1,0 +1,332 @@
+// Every window is a calculator of its own: Ctrl+N opens another, each keeps
+// its own state and notices, a notice blocks only its own window, and closing
+// or quitting ends the right windows. Input goes through the platform window,
+// as a person's would, so a window blocked by its notice really ignores it.
+#include "app/app_window.h"
+#include "model/content_state.h"
+#include "ui/content_view.h"
+
+#include "support/view_driver.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+using namespace tovracalc::testing;
+using tovracalc::AppWindow;
+using tovracalc::ContentState;
+using tovracalc::openWindow;
+
+namespace {
+
+QList<AppWindow *> visibleWindows()
+{
+    QList<AppWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<AppWindow *>(widget); window != nullptr && window->isVisible()) {
+            windows << window;
+        }
+    }
+    return windows;
+}
+
+// Ctrl+N in window; gives the window it opened, or null.
+AppWindow *pressNewWindow(AppWindow &window)
+{
+    const QList<AppWindow *> before = visibleWindows();
+    keyThroughWindow(window, Qt::Key_N, Qt::ControlModifier);
+    for (AppWindow *opened : visibleWindows()) {
+        if (!before.contains(opened)) {
+            return opened;
+        }
+    }
+    return nullptr;
+}
+
+// Two windows, the second opened from the first with Ctrl+N.
+QList<AppWindow *> openTwoWindows()
+{
+    AppWindow *first = openWindow();
+    if (!QTest::qWaitForWindowActive(first)) {
+        return {};
+    }
+    AppWindow *second = pressNewWindow(*first);
+    if (second == nullptr || !QTest::qWaitForWindowActive(second)) {
+        return {};
+    }
+    return {first, second};
+}
+
+const ContentState &stateOf(const AppWindow &window)
+{
+    return window.contentView()->state();
+}
+
+QString describe(const ContentState &state)
+{
+    return QStringLiteral(
+               "{amount \"%1\", plug %2, result \"%3\", about %4, maker %5, unlock %6, unlocked %7, "
+               "activated %8}")
+        .arg(QString::fromStdString(state.amount), QString::fromUtf8(rawValue(state.selectedPlug).data()),
+             QString::fromStdString(state.realAmount))
+        .arg(state.aboutClicks)
+        .arg(state.showZandelMessage)
+        .arg(state.showUnlockMessage)
+        .arg(state.bruskUnlocked)
+        .arg(state.bruskActivated);
+}
+
+bool blockedByNotice(const ContentState &state)
+{
+    return state.showZandelMessage || state.showUnlockMessage;
+}
+
+// Clicks into the field and replaces its text by typing, all through the window.
+void typeThroughWindow(AppWindow &window, const QString &text)
+{
+    QLineEdit *edit = amountEdit(window);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, edit->mapTo(&window, edit->rect().center()));
+    keyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+    keyThroughWindow(window, Qt::Key_Delete);
+    for (const QChar character : text) {
+        QTest::keyClick(window.windowHandle(), character.toLatin1());
+    }
+}
+
+// One step of a person at one window, done on the widgets and mirrored on the
+// state it must lead to: a window under its own notice takes no input but
+// the notice's.
+void perform(const QString &action, const QString &argument, AppWindow &window, ContentState &expected)
+{
+    const bool blocked = blockedByNotice(expected);
+    if (action == u"type") {
+        typeThroughWindow(window, argument);
+        if (!blocked) {
+            expected.amount = argument.toStdString();
+        }
+    } else if (action == u"pick") {
+        QVERIFY2(!blocked && pickWithKeyboard(window, argument), qPrintable(argument));
+        expected.selectedPlug = *tovracalc::plugFromName(argument.toStdString());
+        expected.plugChanged();
+    } else if (action == u"calculate") {
+        clickThroughWindow(calculateButton(window));
+        if (!blocked) {
+            expected.calculate();
+        }
+    } else if (action == u"about") {
+        clickThroughWindow(aboutButton(window));
+        if (!blocked) {
+            expected.pressAbout();
+        }
+    } else if (action == u"ok") {
+        QCOMPARE(noticesOf(window).size(), 1);
+        clickThroughWindow(noticesOf(window).first()->buttons().first());
+        if (expected.showZandelMessage) {
+            expected.showZandelMessage = false;
+            expected.acknowledgeNotice();
+        } else {
+            expected.showUnlockMessage = false;
+        }
+    } else if (action == u"escape") {
+        QCOMPARE(noticesOf(window).size(), 1);
+        keyThroughWindow(*noticesOf(window).first(), Qt::Key_Escape);
+        expected.showZandelMessage = expected.showUnlockMessage = false;
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + action));
+    }
+}
+
+void closeThe(const QString &how, AppWindow &window)
+{
+    if (how == u"Ctrl+W") {
+        keyThroughWindow(window, Qt::Key_W, Qt::ControlModifier);
+    } else if (how == u"Ctrl+Q") {
+        keyThroughWindow(window, Qt::Key_Q, Qt::ControlModifier);
+    } else if (how == u"close control") {
+        clickThroughWindow(window.findChild<QAbstractButton *>(QStringLiteral("closeButton")));
+    } else {
+        // QWindow::close goes the way of a window manager's or compositor's
+        // close request: a close event from the platform window.
+        window.windowHandle()->close();
+    }
+}
+
+} // namespace
+
+class WindowGroupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void ctrlNOpensAFreshCalculatorBesideItsOrigin();
+    void windowsDrivenApartKeepTheirOwnState_data();
+    void windowsDrivenApartKeepTheirOwnState();
+    void noticeIsModalToItsOwnWindowOnly();
+    void closingOneWindowLeavesTheOthers_data();
+    void closingOneWindowLeavesTheOthers();
+    void ctrlQClosesEveryWindowWithItsNotices();
+    void eventLoopEndsWithZeroOnceTheLastWindowCloses_data();
+    void eventLoopEndsWithZeroOnceTheLastWindowCloses();
+};
+
+void WindowGroupTest::cleanup()
+{
+    QApplication::closeAllWindows();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void WindowGroupTest::ctrlNOpensAFreshCalculatorBesideItsOrigin()
+{
+    AppWindow *first = openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    first->move(100, 80);
+    typeThroughWindow(*first, QStringLiteral("100"));
+    clickThroughWindow(calculateButton(*first));
+
+    AppWindow *second = pressNewWindow(*first);
+
+    QVERIFY(second != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(second));
+    QVERIFY2(stateOf(*second) == ContentState{}, qPrintable(describe(stateOf(*second))));
+    QCOMPARE(QApplication::focusWidget(), amountEdit(*second));
+    QCOMPARE(calculateButton(*second)->text(), QStringLiteral("Calculate"));
+    QCOMPARE(second->minimumSize(), QSize(400, 500));
+    QCOMPARE(second->maximumSize(), QSize(400, 500));
+    QVERIFY(second->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(second->windowTitle(), QStringLiteral("TovraCalc"));
+    QVERIFY(second->findChild<QAbstractButton *>(QStringLiteral("closeButton")) != nullptr);
+    QVERIFY(second->findChild<QAbstractButton *>(QStringLiteral("minimizeButton")) != nullptr);
+    QCOMPARE(second->pos(), QPoint(130, 110));
+    QCOMPARE(stateOf(*first).realAmount, std::string("90.00 g"));
+}
+
+void WindowGroupTest::windowsDrivenApartKeepTheirOwnState_data()
+{
+    // Steps are "window action [argument]", window 0 or 1, separated by ";".
+    QTest::addColumn<QString>("script");
+    QTest::newRow("typing, picking and calculating stay in their window")
+        << "0 type 100; 1 type 5; 0 pick Galdren; 1 calculate; 0 calculate; 1 pick Tuvik; 1 calculate";
+    QTest::newRow("unlocking in one window leaves the other locked")
+        << "0 about; 0 ok; 0 about; 0 ok; 1 about; 1 ok; 0 about; 0 ok; 0 about; 0 ok; 0 about; 0 ok; 0 ok;"
+           " 0 pick Brusk; 0 calculate; 1 type 2; 1 calculate";
+    QTest::newRow("a notice blocks its own window and no other")
+        << "0 type 100; 0 about; 0 calculate; 0 type 7; 1 type 3; 1 calculate; 1 about; 1 escape; 0 ok;"
+           " 0 calculate";
+    QTest::newRow("both windows show their notices at once")
+        << "0 about; 1 about; 1 ok; 1 about; 0 escape; 0 about; 0 ok; 1 ok";
+}
+
+void WindowGroupTest::windowsDrivenApartKeepTheirOwnState()
+{
+    QFETCH(QString, script);
+    const QList<AppWindow *> windows = openTwoWindows();
+    QCOMPARE(windows.size(), 2);
+    ContentState expected[2];
+
+    for (const QString &step : script.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList words = step.split(u' ', Qt::SkipEmptyParts);
+        const int index = words[0].toInt();
+        perform(words[1], words.value(2), *windows[index], expected[index]);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(stateOf(*windows[i]) == expected[i],
+                     qPrintable(QStringLiteral("after \"%1\", window %2 is %3, not %4")
+                                    .arg(step.trimmed())
+                                    .arg(i)
+                                    .arg(describe(stateOf(*windows[i])), describe(expected[i]))));
+            QCOMPARE(noticesOf(*windows[i]).size(), blockedByNotice(expected[i]) ? 1 : 0);
+        }
+    }
+}
+
+void WindowGroupTest::noticeIsModalToItsOwnWindowOnly()
+{
+    const QList<AppWindow *> windows = openTwoWindows();
+    QCOMPARE(windows.size(), 2);
+
+    clickThroughWindow(aboutButton(*windows[0]));
+    QCOMPARE(noticesOf(*windows[0]).size(), 1);
+    QMessageBox *notice = noticesOf(*windows[0]).first();
+
+    QCOMPARE(notice->windowModality(), Qt::WindowModal);
+    QCOMPARE(notice->windowHandle()->transientParent(), windows[0]->windowHandle());
+    QVERIFY(noticesOf(*windows[1]).isEmpty());
+}
+
+void WindowGroupTest::closingOneWindowLeavesTheOthers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+W") << "Ctrl+W";
+    QTest::newRow("close control") << "close control";
+    QTest::newRow("window manager close") << "window manager";
+}
+
+void WindowGroupTest::closingOneWindowLeavesTheOthers()
+{
+    QFETCH(QString, how);
+    const QList<AppWindow *> windows = openTwoWindows();
+    QCOMPARE(windows.size(), 2);
+    typeThroughWindow(*windows[0], QStringLiteral("4"));
+    clickThroughWindow(calculateButton(*windows[0]));
+    const ContentState kept = stateOf(*windows[0]);
+    QPointer<AppWindow> closing = windows[1];
+
+    closeThe(how, *closing);
+
+    QTRY_VERIFY(closing.isNull()); // its view and state went with it
+    QCOMPARE(visibleWindows(), QList<AppWindow *>{windows[0]});
+    QVERIFY(stateOf(*windows[0]) == kept);
+}
+
+void WindowGroupTest::ctrlQClosesEveryWindowWithItsNotices()
+{
+    const QList<AppWindow *> windows = openTwoWindows();
+    QCOMPARE(windows.size(), 2);
+    clickThroughWindow(aboutButton(*windows[0]));
+    QCOMPARE(noticesOf(*windows[0]).size(), 1);
+
+    keyThroughWindow(*windows[1], Qt::Key_Q, Qt::ControlModifier);
+
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void WindowGroupTest::eventLoopEndsWithZeroOnceTheLastWindowCloses_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("eachWindow");
+    QTest::newRow("Ctrl+Q in one window") << "Ctrl+Q" << false;
+    QTest::newRow("Ctrl+W in each window") << "Ctrl+W" << true;
+    QTest::newRow("close control of each window") << "close control" << true;
+    QTest::newRow("window manager close of each window") << "window manager" << true;
+}
+
+void WindowGroupTest::eventLoopEndsWithZeroOnceTheLastWindowCloses()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, eachWindow);
+    const QList<AppWindow *> windows = openTwoWindows();
+    QCOMPARE(windows.size(), 2);
+    clickThroughWindow(aboutButton(*windows[1]));
+
+    QTimer::singleShot(0, windows[0], [&] {
+        closeThe(how, *windows[0]);
+        if (eachWindow) {
+            keyThroughWindow(*noticesOf(*windows[1]).first(), Qt::Key_Escape);
+            closeThe(how, *windows[1]);
+        }
+    });
+    QTimer watchdog;
+    watchdog.callOnTimeout([] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+
+    QCOMPARE(QApplication::exec(), 0);
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+QTEST_MAIN(WindowGroupTest)
+#include "window_group_test.moc"
