@@ -10,17 +10,15 @@
 // FOCUS_SETTLE_SECONDS (past the 10 s after which TovraCalc stops blinking
 // its text cursor).
 // The display must show no window at the top-left corner between runs.
+#include "probe_support.h"
+
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -29,7 +27,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using probe::Clock;
+using probe::cpuMs;
+using probe::Summary;
+using probe::waitForPixel;
 
 struct Program
 {
@@ -47,69 +48,6 @@ struct Run
     double peakRssMiB;
 };
 
-// CPU time of every thread of the process, from the scheduler's nanosecond counters.
-double cpuMs(pid_t pid)
-{
-    double total = 0;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code error;
-    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        double onCpuNs = 0;
-        if (schedstat >> onCpuNs) {
-            total += onCpuNs / 1e6;
-        }
-    }
-    return total;
-}
-
-double peakRssMiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            std::istringstream fields(line.substr(6));
-            double kib = 0;
-            fields >> kib;
-            return kib / 1024.0;
-        }
-    }
-    return 0;
-}
-
-bool near(unsigned long pixel, unsigned long colour)
-{
-    for (int shift : {0, 8, 16}) {
-        const int a = static_cast<int>((pixel >> shift) & 0xFF);
-        const int b = static_cast<int>((colour >> shift) & 0xFF);
-        if (std::abs(a - b) > 4) {
-            return false;
-        }
-    }
-    return true;
-}
-
-unsigned long cornerPixel(Display *display)
-{
-    XImage *image = XGetImage(display, DefaultRootWindow(display), 2, 2, 1, 1, AllPlanes, ZPixmap);
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
-}
-
-void waitForCorner(Display *display, bool shown, unsigned long colour)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (near(cornerPixel(display), colour) != shown) {
-        if (Clock::now() > deadline) {
-            std::fprintf(stderr, "timed out waiting for the corner\n");
-            std::exit(1);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-}
-
 // Focuses the top-level window at a point of the screen.
 void focusWindowAt(Display *display, int x, int y)
 {
@@ -126,14 +64,14 @@ void focusWindowAt(Display *display, int x, int y)
 
 Run measure(Display *display, const Program &program, int idleSeconds, int focusSettleSeconds)
 {
-    const unsigned long background = cornerPixel(display);
+    const unsigned long background = probe::pixelAt(display, 2, 2);
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         execl(program.path.c_str(), program.path.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
-    waitForCorner(display, true, program.colour);
+    waitForPixel(display, 2, 2, true, program.colour);
     Run run{};
     run.startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     run.cpuToFrameMs = cpuMs(pid);
@@ -148,24 +86,11 @@ Run measure(Display *display, const Program &program, int idleSeconds, int focus
     const double focusedStart = cpuMs(pid);
     std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
     run.focusedIdleCpuMs = cpuMs(pid) - focusedStart;
-    run.peakRssMiB = peakRssMiB(pid);
+    run.peakRssMiB = probe::statusMiB(pid, "VmHWM");
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    waitForCorner(display, true, background);
+    waitForPixel(display, 2, 2, true, background);
     return run;
-}
-
-struct Summary
-{
-    double min, median, max;
-};
-
-Summary summarise(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {values.front(), median, values.back()};
 }
 
 } // namespace
@@ -228,7 +153,7 @@ int main(int argc, char **argv)
             for (const Run &run : runsOfProgram) {
                 values.push_back(run.*figure.field);
             }
-            summaries.push_back(summarise(values));
+            summaries.push_back(probe::summarise(values));
         }
         std::printf("| %s (%s) |", figure.name, figure.unit);
         for (const Summary &s : summaries) {

@@ -6,4 +6,5 @@ bench=$1
 app=$2
 xvfb-run -a -s "-screen 0 800x600x24" "$bench/startup_probe" 1 1 1 \
     "TovraCalc=16de3c:$app" "floor=efefef:$bench/floor_window"
+xvfb-run -a -s "-screen 0 1280x1200x24" "$bench/window_probe" "$app" 3
 QT_QPA_PLATFORM=offscreen "$bench/response_benchmark" --benchmark_min_time=0.001

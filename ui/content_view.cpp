@@ -8,6 +8,7 @@
 #include "ui/section.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -59,6 +60,20 @@ QWidget *withTopPadding(QWidget *widget, int padding)
     layout->setContentsMargins(0, padding, 0, 0);
     layout->addWidget(widget);
     return holder;
+}
+
+// The stock bezel is nearly white and would hide the white label. Built once
+// and shared by every window, so the bezels the style caches under the
+// palette's key are cached once, not again for each window ever opened.
+const QPalette &aboutBezelPalette()
+{
+    static const QPalette bezel = [] {
+        QPalette palette = QGuiApplication::palette();
+        palette.setColor(QPalette::ButtonText, QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.9F));
+        palette.setColor(QPalette::Button, QColor(0x0B, 0x6E, 0x5C));
+        return palette;
+    }();
+    return bezel;
 }
 
 Plug plugOfRow(const QComboBox *picker, int row)
@@ -135,13 +150,10 @@ void ContentView::createWidgets()
     m_resultBox->setObjectName(QStringLiteral("resultBox"));
     m_resultBox->setAccessibleName(tr("Real Amount"));
 
-    m_aboutButton = new RingedButton(tr("About"));
+    m_aboutButton = new RingedButton(tr("About"), aboutBezelPalette());
     m_aboutButton->setObjectName(QStringLiteral("aboutButton"));
     m_aboutButton->setAutoDefault(true);
     m_aboutButton->setFont(pixelFont(font(), 14, QFont::Medium));
-    // The stock bezel is nearly white and would hide the white label.
-    setTextColor(m_aboutButton, QPalette::ButtonText, QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.9F));
-    setTextColor(m_aboutButton, QPalette::Button, QColor(0x0B, 0x6E, 0x5C));
 }
 
 void ContentView::createLayout()

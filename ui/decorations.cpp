@@ -1,6 +1,8 @@
 #include "ui/decorations.h"
 
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace tovracalc {
 
@@ -27,11 +29,18 @@ void drawSoftShadow(QPainter &painter, const QRectF &area, qreal radius)
     painter.restore();
 }
 
-void RingedButton::paintEvent(QPaintEvent *event)
+RingedButton::RingedButton(const QString &text, const QPalette &bezel, QWidget *parent)
+    : QPushButton(text, parent), m_bezel(bezel)
+{}
+
+void RingedButton::paintEvent(QPaintEvent *)
 {
-    QPushButton::paintEvent(event);
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.palette = m_bezel;
+    painter.drawControl(QStyle::CE_PushButton, option);
     if (hasFocus()) {
-        QPainter painter(this);
         drawFocusRing(painter, QRectF(rect()), 4.0);
     }
 }

@@ -3,6 +3,7 @@
 // red buttons, and the soft shadow under the Calculate button.
 #pragma once
 
+#include <QPalette>
 #include <QPushButton>
 #include <QRectF>
 
@@ -20,14 +21,22 @@ void drawFocusRing(QPainter &painter, const QRectF &area, qreal radius = cornerR
 // which costs far less than rendering the widget through a blur effect.
 void drawSoftShadow(QPainter &painter, const QRectF &area, qreal radius = cornerRadius);
 
-// A push button in the style's own look, with the program's focus ring on top.
+// A push button in the style's own look, its bezel and label drawn in the
+// colours of bezel, with the program's focus ring on top. Windows that share
+// one palette share the style's cached bezels too: the style keys them by the
+// palette, and a palette set on each widget would be a new one every time.
 class RingedButton : public QPushButton
 {
+    Q_OBJECT
+
 public:
-    using QPushButton::QPushButton;
+    RingedButton(const QString &text, const QPalette &bezel, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPalette m_bezel;
 };
 
 } // namespace tovracalc

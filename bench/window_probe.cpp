@@ -1,0 +1,208 @@
+// Opens and closes TovraCalc windows with the keyboard on an X display (run
+// it under xvfb-run, with no window manager) and measures: the time from
+// Ctrl+N until the new window's first frame is on screen (its bottom-right
+// corner, which lies beyond the window it came from, shows the gradient's
+// end colour); resident memory after 100 windows were opened and closed one
+// at a time, against after the first; current and peak resident memory with
+// 1, 5 and 20 windows open; and what stays once 19 of the 20 have closed.
+//
+// Usage: window_probe PROGRAM [CYCLES], 100 cycles unless told
+#include "probe_support.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using probe::Clock;
+
+constexpr unsigned long gradientEnd = 0x0AE7EE;
+constexpr int windowWidth = 400;
+constexpr int windowHeight = 500;
+
+// Windows come and go while the probe looks at them; a window gone between
+// listing and reading it is simply not listed.
+int ignoreVanishedWindows(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+struct Placed
+{
+    Window window;
+    int x, y;
+};
+
+// The program's mapped windows, bottom of the stack first.
+std::vector<Placed> calculatorWindows(Display *display)
+{
+    Window root = DefaultRootWindow(display);
+    Window parent = None;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    std::vector<Placed> found;
+    XQueryTree(display, root, &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        char *name = nullptr;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            XFetchName(display, children[i], &name) && name != nullptr) {
+            if (std::strcmp(name, "TovraCalc") == 0 && attributes.width == windowWidth) {
+                found.push_back({children[i], attributes.x, attributes.y});
+            }
+            XFree(name);
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+void pressWithControl(Display *display, Window window, KeySym key)
+{
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, control, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XTestFakeKeyEvent(display, control, False, CurrentTime);
+    XSync(display, False);
+}
+
+// The bottom-right pixel of a window at x, y, clear of its rounded corner.
+std::pair<int, int> farCorner(int x, int y)
+{
+    return {x + windowWidth - 3, y + windowHeight - 3};
+}
+
+// Ctrl+N in the top window; gives the milliseconds until the new one is painted.
+double openWindow(Display *display)
+{
+    const Placed top = calculatorWindows(display).back();
+    const auto [x, y] = farCorner(top.x + 30, top.y + 30);
+    const auto start = Clock::now();
+    pressWithControl(display, top.window, XK_n);
+    probe::waitForPixel(display, x, y, true, gradientEnd);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void closeTopWindow(Display *display)
+{
+    const std::vector<Placed> before = calculatorWindows(display);
+    const auto [x, y] = farCorner(before.back().x, before.back().y);
+    pressWithControl(display, before.back().window, XK_w);
+    probe::waitForPixel(display, x, y, false, gradientEnd);
+    while (calculatorWindows(display).size() >= before.size()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+void settle()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
+struct Memory
+{
+    double current, peak;
+};
+
+Memory memoryOf(pid_t pid)
+{
+    settle();
+    return {probe::statusMiB(pid, "VmRSS"), probe::statusMiB(pid, "VmHWM")};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM [CYCLES]\n", argv[0]);
+        return 2;
+    }
+    const int cycles = argc > 2 ? std::atoi(argv[2]) : 100;
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    XSetErrorHandler(ignoreVanishedWindows);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(argv[1], argv[1], static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (calculatorWindows(display).empty() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (calculatorWindows(display).empty()) {
+        std::fprintf(stderr, "no TovraCalc window appeared\n");
+        return 1;
+    }
+    const Placed first = calculatorWindows(display).front();
+    probe::waitForPixel(display, farCorner(first.x, first.y).first, farCorner(first.x, first.y).second, true,
+                        gradientEnd);
+
+    std::vector<double> openMs;
+    const Memory fresh = memoryOf(pid);
+    openMs.push_back(openWindow(display));
+    closeTopWindow(display);
+    const Memory afterFirstCycle = memoryOf(pid);
+    for (int cycle = 1; cycle < cycles; ++cycle) {
+        openMs.push_back(openWindow(display));
+        closeTopWindow(display);
+    }
+    const Memory afterCycles = memoryOf(pid);
+    std::vector<std::pair<int, Memory>> byCount{{1, afterCycles}};
+    for (int open = 2; open <= 20; ++open) {
+        openMs.push_back(openWindow(display));
+        if (open == 5 || open == 20) {
+            byCount.emplace_back(open, memoryOf(pid));
+        }
+    }
+    while (calculatorWindows(display).size() > 1) {
+        closeTopWindow(display);
+    }
+    const Memory closedBack = memoryOf(pid);
+    closeTopWindow(display); // the last one, which ends the program
+    int status = -1;
+    waitpid(pid, &status, 0);
+    XCloseDisplay(display);
+
+    const probe::Summary open = probe::summarise(openMs);
+    std::printf("| figure | value |\n|---|---|\n");
+    std::printf("| Ctrl+N to the new window's first frame, %zu opens (ms) | %.1f / %.1f / %.1f |\n",
+                openMs.size(), open.min, open.median, open.max);
+    std::printf("| resident at start, 1 window (MiB) | %.1f |\n", fresh.current);
+    std::printf("| resident after the first open and close (MiB) | %.1f |\n", afterFirstCycle.current);
+    std::printf("| resident after %d opened and closed (MiB) | %.1f (%+.2f against after the first) |\n",
+                cycles, afterCycles.current, afterCycles.current - afterFirstCycle.current);
+    const Memory one = byCount.front().second;
+    for (const auto &[count, memory] : byCount) {
+        if (count > 1) {
+            std::printf(
+                "| %d windows open, current / peak (MiB) | %.1f / %.1f; %.2f / %.2f added per window |\n",
+                count, memory.current, memory.peak, (memory.current - one.current) / (count - 1),
+                (memory.peak - one.peak) / (count - 1));
+        }
+    }
+    std::printf("| resident after closing 19 of 20 (MiB) | %.1f (%+.2f against 1 window before) |\n",
+                closedBack.current, closedBack.current - one.current);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the program did not end with status 0 on closing its last window\n");
+        return 1;
+    }
+    return 0;
+}
