@@ -10,8 +10,7 @@
 using namespace tovracalc::testing;
 using tovracalc::ContentView;
 
-// The test carries a small German translation in its resources (:/i18n),
-// where the program looks for one.
+// The program carries its translations in its resources (:/i18n).
 class AppSetupTest : public QObject
 {
     Q_OBJECT
@@ -21,7 +20,6 @@ private slots:
     void findsATranslationForTheUsersLanguageOnly();
     void findsATranslationBesideTheProgram();
     void startUpInstallsTheTranslationAndTheIcon();
-    void fixedTextsAreTranslatedAndStateTextsShownVerbatim();
 };
 
 void AppSetupTest::cleanup()
@@ -33,12 +31,15 @@ void AppSetupTest::cleanup()
 void AppSetupTest::findsATranslationForTheUsersLanguageOnly()
 {
     QTranslator german;
+    QTranslator czech;
     QTranslator french;
 
     QVERIFY(tovracalc::loadTranslation(german, QLocale(QLocale::German, QLocale::Austria),
                                        tovracalc::translationFolders()));
+    QVERIFY(tovracalc::loadTranslation(czech, QLocale(QLocale::Czech), tovracalc::translationFolders()));
     QVERIFY(!tovracalc::loadTranslation(french, QLocale(QLocale::French), tovracalc::translationFolders()));
     QCOMPARE(german.language(), QStringLiteral("de"));
+    QCOMPARE(czech.language(), QStringLiteral("cs"));
 }
 
 void AppSetupTest::findsATranslationBesideTheProgram()
@@ -48,7 +49,7 @@ void AppSetupTest::findsATranslationBesideTheProgram()
     QTranslator translator;
 
     QVERIFY(tovracalc::loadTranslation(translator, QLocale(QLocale::German), {folder.path()}));
-    QCOMPARE(translator.translate("tovracalc::ContentView", "About"), QStringLiteral("Über"));
+    QCOMPARE(translator.translate("tovracalc::ContentView", "About"), QStringLiteral("Info"));
 }
 
 void AppSetupTest::startUpInstallsTheTranslationAndTheIcon()
@@ -58,7 +59,7 @@ void AppSetupTest::startUpInstallsTheTranslationAndTheIcon()
 
     tovracalc::setUpApplication(translator);
 
-    QCOMPARE(QCoreApplication::translate("tovracalc::ContentView", "About"), QStringLiteral("Über"));
+    QCOMPARE(QCoreApplication::translate("tovracalc::ContentView", "About"), QStringLiteral("Info"));
     const QImage icon = QApplication::windowIcon().pixmap(64).toImage();
     QCOMPARE(icon.size(), QSize(64, 64));
     QCoreApplication::removeTranslator(&translator);
@@ -70,44 +71,6 @@ void AppSetupTest::startUpInstallsTheTranslationAndTheIcon()
     QVERIFY(green.alpha() == 255 && green.green() > 200 && green.red() < 60);
     const QColor box = icon.pixelColor(16, 46);
     QVERIFY(box.red() > 220 && box.green() > 220 && box.blue() > 220);
-}
-
-void AppSetupTest::fixedTextsAreTranslatedAndStateTextsShownVerbatim()
-{
-    QTranslator translator;
-    QVERIFY(
-        tovracalc::loadTranslation(translator, QLocale(QLocale::German), tovracalc::translationFolders()));
-    QCoreApplication::installTranslator(&translator);
-    ContentView view;
-    view.show();
-
-    QCOMPARE(child<QLabel>(view, "heading")->text(), QStringLiteral("TovraRechner"));
-    QStringList captions;
-    for (const QLabel *label : view.findChildren<QLabel *>()) {
-        if (label->buddy() != nullptr) {
-            captions << label->text();
-        }
-    }
-    QCOMPARE(captions, (QStringList{"Menge eingeben", "Lieferant wählen", "Tatsächliche Menge"}));
-    QCOMPARE(aboutButton(view)->text(), QStringLiteral("Über"));
-    QCOMPARE(calculateButton(view)->text(), QStringLiteral("Calculate"));
-    QCOMPARE(plugPicker(view)->itemText(0), QStringLiteral("Orbo"));
-
-    typeAmount(view, "100");
-    click(calculateButton(view));
-    QCOMPARE(resultText(view), QStringLiteral("90.00 g"));
-
-    for (int press = 0; press < 5; ++press) {
-        click(aboutButton(view));
-        QCOMPARE(openNoticeTitles(), QStringList{QStringLiteral("Zandel Unternehmen 2025")});
-        QCOMPARE(openNotice()->buttons().first()->text(), QStringLiteral("Gut"));
-        click(openNotice()->buttons().first());
-    }
-    QTRY_COMPARE(openNoticeTitles(), QStringList{QStringLiteral("Brusk freigeschaltet!")});
-    QCOMPARE(openNotice()->informativeText(), QStringLiteral("Lieferant Brusk ist jetzt verfügbar"));
-    click(openNotice()->buttons().first());
-    QCOMPARE(plugPicker(view)->itemText(4), QStringLiteral("Brusk"));
-    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_MAIN(AppSetupTest)

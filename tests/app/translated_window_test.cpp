@@ -1,0 +1,154 @@
+// The window as a German or Czech speaker sees it: run with LANG set to
+// de_DE.UTF-8 or cs_CZ.UTF-8, the program starts as it always does and every
+// fixed text shows in that language, uncut, while supplier names, the
+// Calculate label and results stay as they are.
+#include "app/app_setup.h"
+#include "app/app_window.h"
+
+#include "support/view_driver.h"
+
+#include <QMenu>
+#include <QTranslator>
+
+using namespace tovracalc::testing;
+using tovracalc::AppWindow;
+
+namespace {
+
+QString translated(const char *context, const char *source)
+{
+    return QCoreApplication::translate(context, source);
+}
+
+// A text the translation must change: shown as the catalogue says, and not
+// left in English.
+bool showsTranslation(const QString &shown, const char *context, const char *source)
+{
+    return shown == translated(context, source) && shown != QLatin1String(source);
+}
+
+bool fits(const QLabel *label)
+{
+    return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+}
+
+} // namespace
+
+class TranslatedWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void fixedTextsAreTranslatedAndFit();
+    void controlsAndCopyAreTranslated();
+    void noticesAndOkAreTranslated();
+    void stateTextsAndResultsStayAsTheyAre();
+
+private:
+    QTranslator m_translator;
+};
+
+void TranslatedWindowTest::initTestCase()
+{
+    const QString language = QLocale().name().left(2);
+    QVERIFY2(language == u"de" || language == u"cs",
+             qPrintable(
+                 QStringLiteral("LANG names %1; run with de_DE.UTF-8 or cs_CZ.UTF-8").arg(QLocale().name())));
+    tovracalc::setUpApplication(m_translator);
+    QCOMPARE(m_translator.language(), language);
+}
+
+void TranslatedWindowTest::cleanup()
+{
+    QApplication::closeAllWindows();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TranslatedWindowTest::fixedTextsAreTranslatedAndFit()
+{
+    AppWindow *window = tovracalc::openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    const auto *heading = child<QLabel>(*window, "heading");
+    QCOMPARE(heading->text(), translated("tovracalc::ContentView", "TovraCalc"));
+    QVERIFY(fits(heading));
+    const char *captions[] = {"Enter Amount", "Select Plug", "Real Amount"};
+    int found = 0;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->buddy() == nullptr) {
+            continue;
+        }
+        QVERIFY2(showsTranslation(label->text(), "tovracalc::ContentView", captions[found]),
+                 qPrintable(label->text()));
+        QVERIFY2(fits(label), qPrintable(label->text() + QStringLiteral(" is cut")));
+        ++found;
+    }
+    QCOMPARE(found, 3);
+
+    QPushButton *about = aboutButton(*window);
+    QVERIFY(showsTranslation(about->text(), "tovracalc::ContentView", "About"));
+    QVERIFY2(about->sizeHint().width() <= about->width(),
+             qPrintable(about->text() + QStringLiteral(" is cut")));
+}
+
+void TranslatedWindowTest::controlsAndCopyAreTranslated()
+{
+    AppWindow *window = tovracalc::openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (const auto &[name, source] :
+         {std::pair{"closeButton", "Close"}, std::pair{"minimizeButton", "Minimize"}}) {
+        auto *control = child<QWidget>(*window, name);
+        QVERIFY(showsTranslation(control->accessibleName(), "tovracalc::WindowControls", source));
+        QCOMPARE(control->toolTip(), control->accessibleName());
+    }
+
+    QWidget *box = child<QWidget>(*window, "resultBox");
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, box->mapTo(window, box->rect().center()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QVERIFY(showsTranslation(menu->actions().first()->text(), "tovracalc::ResultBox", "Copy"));
+    menu->close();
+}
+
+void TranslatedWindowTest::noticesAndOkAreTranslated()
+{
+    AppWindow *window = tovracalc::openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    for (int press = 0; press < 5; ++press) {
+        click(aboutButton(*window));
+        QCOMPARE(noticesOf(*window).size(), 1);
+        QMessageBox *notice = noticesOf(*window).first();
+        QCOMPARE(notice->text(), translated("tovracalc::ContentView", "Zandel Enterprise 2025"));
+        QCOMPARE(notice->buttons().first()->text(), translated("tovracalc::ContentView", "OK"));
+        click(notice->buttons().first());
+    }
+    QTRY_COMPARE(noticesOf(*window).size(), 1);
+    QMessageBox *unlock = noticesOf(*window).first();
+    QVERIFY(showsTranslation(unlock->text(), "tovracalc::ContentView", "Brusk Unlocked!"));
+    QVERIFY(
+        showsTranslation(unlock->informativeText(), "tovracalc::ContentView", "plug brusk is now available"));
+    click(unlock->buttons().first());
+}
+
+void TranslatedWindowTest::stateTextsAndResultsStayAsTheyAre()
+{
+    AppWindow *window = tovracalc::openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    QCOMPARE(calculateButton(*window)->text(), QStringLiteral("Calculate"));
+    QStringList plugs;
+    for (int row = 0; row < plugPicker(*window)->count(); ++row) {
+        plugs << plugPicker(*window)->itemText(row);
+    }
+    QCOMPARE(plugs, (QStringList{"Orbo", "Tuvik", "Galdren", "Fenno"}));
+    typeAmount(*window, QStringLiteral("100"));
+    QVERIFY(pickWithKeyboard(*window, QStringLiteral("Galdren")));
+    click(calculateButton(*window));
+    QCOMPARE(resultText(*window), QStringLiteral("130.00 g"));
+}
+
+QTEST_MAIN(TranslatedWindowTest)
+#include "translated_window_test.moc"
