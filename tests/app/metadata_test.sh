@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The files that describe the program to desktops, software centres and man:
+# the desktop entry and the AppStream metainfo validate with nothing above
+# "info", translations included; the manual page formats without a warning;
+# and the metainfo's release, the manual page and debian/changelog give the
+# version the build has.
+set -euo pipefail
+source_dir=$1
+version=$2
+data=$source_dir/data
+
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
+desktop-file-validate "$data/tovracalc.desktop"
+for language in de cs; do
+    grep -q "^Comment\[$language\]=" "$data/tovracalc.desktop" || fail "the desktop entry has no $language comment"
+done
+report=$(appstreamcli validate --pedantic --no-net "$data/org.tovracalc.TovraCalc.metainfo.xml" 2>&1) ||
+    fail "$report"
+if grep -E '^[EW]:' <<<"$report"; then
+    fail "the metainfo validates with errors or warnings"
+fi
+for language in de cs; do
+    grep -q "<summary xml:lang=\"$language\">" "$data/org.tovracalc.TovraCalc.metainfo.xml" ||
+        fail "the metainfo has no $language summary"
+done
+
+warnings=$(groff -man -ww -z "$data/tovracalc.1" 2>&1)
+[ -z "$warnings" ] || fail "the manual page: $warnings"
+
+release=$(grep -o '<release version="[^"]*"' "$data/org.tovracalc.TovraCalc.metainfo.xml" | head -n 1 | cut -d'"' -f2)
+[ "$release" = "$version" ] || fail "the metainfo's newest release is $release, the build's version $version"
+manual=$(sed -n 's/^\.TH [^"]*"TovraCalc \([^"]*\)".*/\1/p' "$data/tovracalc.1")
+[ "$manual" = "$version" ] || fail "the manual page says version $manual, the build's is $version"
+packaged=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+[ "${packaged%-*}" = "$version" ] || fail "debian/changelog's newest version is $packaged, the build's $version"
+echo "desktop entry, metainfo and manual page valid; all at version $version"

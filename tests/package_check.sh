@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Checks the built Debian package in DEB_DIR: lintian finds no error or
+# warning, the package holds exactly the files it should, its manual page
+# formats, and the packaged program, started on a virtual X display, shows its
+# 400 x 500 window and ends with 0 on Ctrl+Q.
+set -euo pipefail
+deb_dir=$1
+here=$(dirname "$(realpath "$0")")
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
+changes=$(ls "$deb_dir"/tovracalc_*.changes)
+lintian --fail-on error,warning --info "$changes"
+echo "lintian: no error or warning"
+
+package=$(ls "$deb_dir"/tovracalc_*.deb)
+dpkg-deb -x "$package" "$scratch"
+expected="./usr/bin/tovracalc
+./usr/share/applications/tovracalc.desktop
+./usr/share/doc/tovracalc/changelog.gz
+./usr/share/doc/tovracalc/copyright
+./usr/share/icons/hicolor/scalable/apps/tovracalc.svg
+./usr/share/man/man1/tovracalc.1.gz
+./usr/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml"
+actual=$(cd "$scratch" && find . -type f -o -type l | LC_ALL=C sort)
+[ "$actual" = "$expected" ] || {
+    diff <(echo "$expected") <(echo "$actual") >&2 || true
+    fail "the package does not hold the files it should"
+}
+ls "$deb_dir"/tovracalc-dbgsym_*.*deb >/dev/null 2>&1 || fail "no -dbgsym package was built"
+dpkg-deb -f "$package" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
+dpkg-deb -f "$package" Recommends | grep -qx 'qt6-wayland' || fail "Recommends is not qt6-wayland"
+
+warnings=$(zcat "$scratch/usr/share/man/man1/tovracalc.1.gz" | groff -man -ww -z 2>&1)
+[ -z "$warnings" ] || fail "the packaged manual page: $warnings"
+
+xvfb-run -a -s "-screen 0 1024x768x24" "$here/app/window_e2e.sh" "$scratch/usr/bin/tovracalc"
+echo "package $(basename "$package"): files, manual page and packaged program as they should be"
