@@ -12,6 +12,8 @@ namespace tovracalc {
 
 class BlinkTimeout : public QObject
 {
+    Q_OBJECT
+
 public:
     // Watches the application's input; parented to it by the caller.
     explicit BlinkTimeout(std::chrono::milliseconds timeout, QObject *parent = nullptr);

@@ -9,6 +9,8 @@ namespace tovracalc {
 // A small round button drawn over the gradient, marked with a glyph.
 class WindowControlButton : public QAbstractButton
 {
+    Q_OBJECT
+
 public:
     enum class Glyph { close, minimize };
 

@@ -24,7 +24,17 @@ bool isLeadingSpace(char c)
 // full stop as the only decimal mark.
 locale_t cLocale()
 {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    static const locale_t locale = [] {
+        const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+        // "C" always exists, so newlocale can fail only for want of memory
+        // (glibc does not even allocate for it). Reading with a null locale
+        // would be undefined and any other locale could misread the amount,
+        // so there is no fallback: the program stops.
+        if (c == locale_t{}) {
+            std::abort();
+        }
+        return c;
+    }();
     return locale;
 }
 

@@ -17,22 +17,7 @@ constexpr bool tableIsInCaseOrder()
 }
 static_assert(tableIsInCaseOrder(), "info() indexes plugTable by the case's value");
 
-constexpr std::array<Plug, 5> makeAllCases()
-{
-    std::array<Plug, 5> cases{};
-    std::transform(plugTable.begin(), plugTable.end(), cases.begin(),
-                   [](const PlugInfo &row) { return row.plug; });
-    return cases;
-}
-
-constexpr std::array<Plug, 5> cases = makeAllCases();
-
 } // namespace
-
-const std::array<Plug, 5> &allCases()
-{
-    return cases;
-}
 
 std::optional<Plug> plugFromName(std::string_view name)
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ranges>
 #include <string_view>
 
 namespace tovracalc {
@@ -27,13 +28,13 @@ struct PlugInfo
 
 // The one table of suppliers, in the order the picker lists them. brusk's
 // factor is never used: calculating with it shows "∞" instead.
-inline constexpr std::array<PlugInfo, 5> plugTable{{
+inline constexpr std::array plugTable{std::to_array<PlugInfo>({
     {Plug::orbo, "Orbo", 0.9},
     {Plug::tuvik, "Tuvik", 0.5},
     {Plug::galdren, "Galdren", 1.3},
     {Plug::fenno, "Fenno", 1.0},
     {Plug::brusk, "Brusk", 0.0},
-}};
+})};
 
 constexpr const PlugInfo &info(Plug plug)
 {
@@ -56,7 +57,11 @@ constexpr double multiplier(Plug plug)
     return info(plug).multiplier;
 }
 
-const std::array<Plug, 5> &allCases();
+// Every case, in table order: a view of the table's first column.
+constexpr auto allCases()
+{
+    return std::views::transform(plugTable, &PlugInfo::plug);
+}
 
 // Exact, case-sensitive match of the whole text against the display names.
 std::optional<Plug> plugFromName(std::string_view name);

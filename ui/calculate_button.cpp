@@ -1,6 +1,7 @@
 #include "ui/calculate_button.h"
 
 #include "ui/decorations.h"
+#include "ui/look.h"
 
 #include <QPainter>
 
@@ -8,11 +9,8 @@ namespace tovracalc {
 
 CalculateButton::CalculateButton(int padding, QWidget *parent) : QPushButton(parent)
 {
-    QFont labelFont = font();
-    labelFont.setPixelSize(16);
-    labelFont.setWeight(QFont::DemiBold);
-    setFont(labelFont);
-    setFixedSize(labelWidth + 2 * padding, QFontMetrics(labelFont).height() + 2 * padding);
+    setFont(pixelFont(font(), 16, QFont::DemiBold));
+    setFixedSize(controlWidth + 2 * padding, fontMetrics().height() + 2 * padding);
 }
 
 void CalculateButton::setFill(const QColor &fill)
@@ -33,6 +31,9 @@ void CalculateButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, text());
     if (hasFocus()) {
+        // One pixel further in than on the other controls: a rim of the fill
+        // stays outside the ring, so it reads as on the button, not as the
+        // button grown white at its edge.
         drawFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius - 1);
     }
 }

@@ -9,13 +9,13 @@ namespace tovracalc {
 
 class CalculateButton : public QPushButton
 {
+    Q_OBJECT
+
 public:
-    // padding: the space around the 200-pixel-wide label on every edge.
+    // padding: the space around the label, as wide as the other controls, on every edge.
     explicit CalculateButton(int padding, QWidget *parent = nullptr);
 
     void setFill(const QColor &fill);
-
-    static constexpr int labelWidth = 200;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

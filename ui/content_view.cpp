@@ -3,6 +3,7 @@
 #include "ui/app_gradient.h"
 #include "ui/calculate_button.h"
 #include "ui/decorations.h"
+#include "ui/look.h"
 #include "ui/notice.h"
 #include "ui/result_box.h"
 #include "ui/section.h"
@@ -23,19 +24,9 @@ namespace tovracalc {
 
 namespace {
 
-constexpr int controlWidth = 200;
-
 // Shown verbatim: the button's label comes from the state, not from a translation.
 const QString calculateLabel = QStringLiteral("Calculate");
 const QString bruskLabel = QStringLiteral("NEŘEŠ");
-
-QFont pixelFont(const QFont &base, int pixelSize, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 void setTextColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
 {
@@ -69,7 +60,7 @@ const QPalette &aboutBezelPalette()
 {
     static const QPalette bezel = [] {
         QPalette palette = QGuiApplication::palette();
-        palette.setColor(QPalette::ButtonText, QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.9F));
+        palette.setColor(QPalette::ButtonText, nearWhite());
         palette.setColor(QPalette::Button, QColor(0x0B, 0x6E, 0x5C));
         return palette;
     }();
@@ -172,10 +163,10 @@ void ContentView::createLayout()
     auto *column = new QVBoxLayout(this);
     column->setSpacing(20);
     column->addStretch();
-    for (QWidget *child :
-         {static_cast<QWidget *>(m_heading), static_cast<QWidget *>(amountSection),
-          static_cast<QWidget *>(plugSection), static_cast<QWidget *>(m_calculateButton),
-          static_cast<QWidget *>(resultSection), withTopPadding(m_aboutButton, defaultPadding())}) {
+    const QList<QWidget *> rows{m_heading,     amountSection,
+                                plugSection,   m_calculateButton,
+                                resultSection, withTopPadding(m_aboutButton, defaultPadding())};
+    for (QWidget *child : rows) {
         column->addWidget(child, 0, Qt::AlignHCenter);
     }
     column->addStretch();
@@ -209,15 +200,17 @@ void ContentView::pickPlug(int row)
 
 void ContentView::refresh()
 {
-    const QString amount = QString::fromStdString(m_state.amount);
-    if (m_amountEdit->text() != amount) {
+    // Compared as the state holds it, in UTF-8: text that does not survive
+    // the round trip (a pasted lone surrogate) is still what the person typed,
+    // and writing it back would move their cursor and wipe their undo history.
+    if (m_amountEdit->text().toStdString() != m_state.amount) {
         const QSignalBlocker blocker(m_amountEdit);
-        m_amountEdit->setText(amount);
+        m_amountEdit->setText(toQString(m_state.amount));
     }
     refreshPicker();
     m_calculateButton->setText(m_state.bruskActivated ? bruskLabel : calculateLabel);
     m_calculateButton->setFill(m_state.bruskActivated ? Qt::red : Qt::blue);
-    m_resultBox->setResult(QString::fromStdString(m_state.realAmount));
+    m_resultBox->setResult(toQString(m_state.realAmount));
     refreshNotices();
 }
 

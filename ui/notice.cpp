@@ -31,6 +31,11 @@ void Notice::keyPressEvent(QKeyEvent *event)
     QMessageBox::keyPressEvent(event);
 }
 
+// QMessageBox::closeEvent is skipped on purpose: it records the close as a
+// click on the escape button, which for a box with one button is "OK". Qt 6.4
+// does so only after the box has finished, so the view would not yet see it,
+// but nothing promises that order. QDialog's own handling rejects the notice
+// and leaves no button clicked, so a closed notice never counts as "OK".
 void Notice::closeEvent(QCloseEvent *event)
 {
     QDialog::closeEvent(event);

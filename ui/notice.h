@@ -8,6 +8,8 @@ namespace tovracalc {
 
 class Notice : public QMessageBox
 {
+    Q_OBJECT
+
 public:
     Notice(const QString &title, const QString &message, const QString &okText, QWidget *parent);
 

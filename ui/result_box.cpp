@@ -1,6 +1,7 @@
 #include "ui/result_box.h"
 
 #include "ui/decorations.h"
+#include "ui/look.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -12,11 +13,8 @@ namespace tovracalc {
 
 ResultBox::ResultBox(QWidget *parent) : QLabel(parent)
 {
-    setFixedSize(200, 40);
-    QFont resultFont = font();
-    resultFont.setPixelSize(20);
-    resultFont.setWeight(QFont::Medium);
-    setFont(resultFont);
+    setFixedSize(controlWidth, 40);
+    setFont(pixelFont(font(), 20, QFont::Medium));
 }
 
 // The box is fixed; answering without measuring the (empty) text keeps the
@@ -46,7 +44,7 @@ void ResultBox::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.9F));
+    painter.setBrush(nearWhite());
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     if (text().isEmpty()) {
         return; // nothing to write yet, so no reason to load the font at start-up
