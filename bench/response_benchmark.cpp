@@ -4,6 +4,8 @@
 // grows with the length of the amount.
 #include "app/app_window.h"
 
+#include "support/view_driver.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,12 +16,7 @@
 namespace {
 
 using tovracalc::AppWindow;
-
-template<typename Widget>
-Widget *child(const QWidget &window, const char *name)
-{
-    return window.findChild<Widget *>(QString::fromLatin1(name));
-}
+using tovracalc::testing::child;
 
 void calculateStep(benchmark::State &state)
 {

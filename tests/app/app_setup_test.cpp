@@ -1,4 +1,5 @@
 #include "app/app_setup.h"
+#include "app/blink_timeout.h"
 #include "ui/content_view.h"
 
 #include "support/view_driver.h"
@@ -9,6 +10,41 @@
 
 using namespace tovracalc::testing;
 using tovracalc::ContentView;
+
+namespace {
+
+// Puts back what setUpApplication changes for the whole application (its
+// names, its icon, the cursor blink watch and the blink period), so the test
+// functions after it start from a plain application whatever happened.
+class ApplicationSetupGuard
+{
+public:
+    ApplicationSetupGuard()
+        : m_name(QCoreApplication::applicationName()), m_desktopFileName(QGuiApplication::desktopFileName()),
+          m_icon(QApplication::windowIcon()), m_flashTime(QApplication::cursorFlashTime())
+    {}
+
+    ~ApplicationSetupGuard()
+    {
+        qDeleteAll(QCoreApplication::instance()->findChildren<tovracalc::BlinkTimeout *>(
+            Qt::FindDirectChildrenOnly));
+        QCoreApplication::setApplicationName(m_name);
+        QGuiApplication::setDesktopFileName(m_desktopFileName);
+        QApplication::setWindowIcon(m_icon);
+        QApplication::setCursorFlashTime(m_flashTime);
+    }
+
+    ApplicationSetupGuard(const ApplicationSetupGuard &) = delete;
+    ApplicationSetupGuard &operator=(const ApplicationSetupGuard &) = delete;
+
+private:
+    QString m_name;
+    QString m_desktopFileName;
+    QIcon m_icon;
+    int m_flashTime;
+};
+
+} // namespace
 
 // The program carries its translations in its resources (:/i18n).
 class AppSetupTest : public QObject
@@ -55,14 +91,17 @@ void AppSetupTest::findsATranslationBesideTheProgram()
 void AppSetupTest::startUpInstallsTheTranslationAndTheIcon()
 {
     QLocale::setDefault(QLocale(QLocale::German));
-    QTranslator translator;
+    const ApplicationSetupGuard restore;
+    QTranslator translator; // uninstalls itself when it goes
 
     tovracalc::setUpApplication(translator);
+
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("TovraCalc"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("tovracalc"));
 
     QCOMPARE(QCoreApplication::translate("tovracalc::ContentView", "About"), QStringLiteral("Info"));
     const QImage icon = QApplication::windowIcon().pixmap(64).toImage();
     QCOMPARE(icon.size(), QSize(64, 64));
-    QCoreApplication::removeTranslator(&translator);
 
     // The rendered SVG: transparent outside its rounded square, green near
     // its top-left, near-white in its result box.

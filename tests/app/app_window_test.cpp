@@ -10,9 +10,15 @@
 
 using tovracalc::AppWindow;
 
+using tovracalc::testing::boxIn;
 using tovracalc::testing::nearColor;
+using tovracalc::testing::rectIn;
 
 namespace {
+
+// Every control Tab reaches, in the order it reaches them.
+const QStringList tabOrder{"amountEdit",  "plugPicker",  "calculateButton",
+                           "aboutButton", "closeButton", "minimizeButton"};
 
 // Shown and active, so keys reach it and focus is painted.
 bool showActive(AppWindow &window)
@@ -70,8 +76,8 @@ void AppWindowTest::controlsSitInsetLeavingTheCornersToTheGradient()
     auto *minimize = window.findChild<QAbstractButton *>(QStringLiteral("minimizeButton"));
     QVERIFY(close != nullptr && minimize != nullptr);
 
-    const QRect closeArea(close->mapTo(&window, QPoint(0, 0)), close->size());
-    const QRect minimizeArea(minimize->mapTo(&window, QPoint(0, 0)), minimize->size());
+    const QRect closeArea = rectIn(window, close);
+    const QRect minimizeArea = rectIn(window, minimize);
     QVERIFY(closeArea.left() >= 6 && closeArea.top() >= 6);
     QVERIFY(minimizeArea.left() > closeArea.right());
     QVERIFY(minimizeArea.bottom() < 40);
@@ -119,22 +125,20 @@ void AppWindowTest::tabWalksTheControlsInReadingOrder()
 {
     AppWindow window;
     QVERIFY(showActive(window));
-    const QStringList order{"amountEdit",  "plugPicker",  "calculateButton",
-                            "aboutButton", "closeButton", "minimizeButton"};
 
     QStringList forward{QApplication::focusWidget()->objectName()};
-    for (int step = 1; step < order.size(); ++step) {
+    for (int step = 1; step < tabOrder.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         forward << QApplication::focusWidget()->objectName();
     }
     QStringList backward{QApplication::focusWidget()->objectName()};
-    for (int step = 1; step < order.size(); ++step) {
+    for (int step = 1; step < tabOrder.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         backward.prepend(QApplication::focusWidget()->objectName());
     }
 
-    QCOMPARE(forward, order);
-    QCOMPARE(backward, order);
+    QCOMPARE(forward, tabOrder);
+    QCOMPARE(backward, tabOrder);
 }
 
 namespace {
@@ -155,9 +159,9 @@ int whitePixels(const QImage &picture, const QRect &area)
 QRect focusArea(const QWidget &window, const QWidget *control)
 {
     if (const auto *section = qobject_cast<const tovracalc::Section *>(control->parentWidget())) {
-        return {section->mapTo(&window, section->boxRect().topLeft()), section->boxRect().size()};
+        return boxIn(window, section);
     }
-    return {control->mapTo(&window, QPoint(0, 0)), control->size()};
+    return rectIn(window, control);
 }
 
 } // namespace
@@ -166,10 +170,8 @@ void AppWindowTest::everyFocusableControlShowsAWhiteRing()
 {
     AppWindow window;
     QVERIFY(showActive(window));
-    const QStringList controls{"amountEdit",  "plugPicker",  "calculateButton",
-                               "aboutButton", "closeButton", "minimizeButton"};
 
-    for (const QString &name : controls) {
+    for (const QString &name : tabOrder) {
         auto *control = window.findChild<QWidget *>(name);
         QVERIFY(control != nullptr);
         const QRect area = focusArea(window, control);

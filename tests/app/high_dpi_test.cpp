@@ -58,17 +58,17 @@ void HighDpiTest::windowIsDrawnAtTwiceTheResolution()
 
     // The field's 1-pixel outline is two device pixels, both lighter than the fill inside.
     const auto *section = child<tovracalc::Section>(window, "amountSection");
-    const QRect box(section->mapTo(&window, section->boxRect().topLeft()) * 2, section->boxRect().size() * 2);
+    const QRect box(boxIn(window, section).topLeft() * 2, section->boxRect().size() * 2);
     const int x = box.center().x();
     const int fill = picture.pixelColor(x, box.top() + 4).lightness();
     QVERIFY(picture.pixelColor(x, box.top()).lightness() > fill + 10);
     QVERIFY(picture.pixelColor(x, box.top() + 1).lightness() > fill + 10);
 
     const QWidget *heading = child<QWidget>(window, "heading");
-    const QRect headingArea(heading->mapTo(&window, QPoint(0, 0)) * 2, heading->size() * 2);
+    const QRect headingArea(rectIn(window, heading).topLeft() * 2, heading->size() * 2);
     QVERIFY(hasDetailFinerThanALogicalPixel(picture, headingArea));
     const QWidget *calculate = calculateButton(window);
-    const QRect corner(calculate->mapTo(&window, QPoint(0, 0)) * 2, QSize(16, 16));
+    const QRect corner(rectIn(window, calculate).topLeft() * 2, QSize(16, 16));
     QVERIFY(hasDetailFinerThanALogicalPixel(picture, corner));
 }
 

@@ -171,7 +171,7 @@ QString disagreement(ContentView &view)
     if (resultText(view) != QString::fromStdString(state.realAmount)) {
         return QStringLiteral("result box shows ") + resultText(view).left(40);
     }
-    if (amountEdit(view)->text() != QString::fromStdString(state.amount)) {
+    if (amountEdit(view)->text().toStdString() != state.amount) {
         return QStringLiteral("field holds other text than the amount");
     }
     QComboBox *picker = plugPicker(view);
@@ -198,10 +198,24 @@ class RandomSessionTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void screenAgreesWithStateAfterEveryEvent();
     void pastedMebibyteAmountIsKeptWholeAndCalculated();
+
+private:
+    std::uint64_t m_seed = 0;
 };
+
+// Random unless TOVRACALC_SEED gives one, and printed before anything else,
+// so any run's log is enough to replay it.
+void RandomSessionTest::initTestCase()
+{
+    const QByteArray seedText = qgetenv("TOVRACALC_SEED");
+    m_seed = seedText.isEmpty() ? std::random_device{}() : seedText.toULongLong();
+    qInfo("random session seed %llu; replay with TOVRACALC_SEED=%llu ctest --preset dev -R random_session",
+          static_cast<unsigned long long>(m_seed), static_cast<unsigned long long>(m_seed));
+}
 
 void RandomSessionTest::cleanup()
 {
@@ -210,10 +224,7 @@ void RandomSessionTest::cleanup()
 
 void RandomSessionTest::screenAgreesWithStateAfterEveryEvent()
 {
-    const QByteArray seedText = qgetenv("TOVRACALC_SEED");
-    const std::uint64_t seed = seedText.isEmpty() ? std::random_device{}() : seedText.toULongLong();
-    qInfo("random session seed %llu (replay with TOVRACALC_SEED=%llu)", static_cast<unsigned long long>(seed),
-          static_cast<unsigned long long>(seed));
+    const std::uint64_t seed = m_seed;
     QList<AppWindow *> windows{tovracalc::openWindow()};
     QVERIFY(QTest::qWaitForWindowActive(windows.first()));
     RandomUser user(seed);
@@ -232,7 +243,7 @@ void RandomSessionTest::screenAgreesWithStateAfterEveryEvent()
             recent.removeFirst();
         }
         const auto where = [&](const QString &problem) {
-            return QStringLiteral("seed %1, event %2 after [%3]: %4")
+            return QStringLiteral("TOVRACALC_SEED=%1, event %2 after [%3]: %4")
                 .arg(seed)
                 .arg(event)
                 .arg(recent.join(u", "), problem);

@@ -200,6 +200,7 @@ void WindowGroupTest::ctrlNOpensAFreshCalculatorBesideItsOrigin()
     QVERIFY(second->findChild<QAbstractButton *>(QStringLiteral("closeButton")) != nullptr);
     QVERIFY(second->findChild<QAbstractButton *>(QStringLiteral("minimizeButton")) != nullptr);
     QCOMPARE(second->pos(), QPoint(130, 110));
+    QCOMPARE(second->contentView()->appGradient(), first->contentView()->appGradient());
     QCOMPARE(stateOf(*first).realAmount, std::string("90.00 g"));
 }
 

@@ -1,5 +1,7 @@
 #include "model/content_state.h"
 
+#include "named_row.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,6 +10,8 @@
 
 using tovracalc::ContentState;
 using tovracalc::Plug;
+using tovracalc::testing::NamedRow;
+using tovracalc::testing::RowName;
 
 namespace tovracalc {
 // Lets test output name a plug rather than print its number.
@@ -49,19 +53,12 @@ TEST(ContentState, startsEmptyWithOrboAndEverythingOff)
     EXPECT_EQ(fresh.availablePlugs(), (std::vector{Plug::orbo, Plug::tuvik, Plug::galdren, Plug::fenno}));
 }
 
-struct CalculationRow
+struct CalculationRow : NamedRow
 {
-    const char *behaviour;
     std::string amount;
     Plug plug;
     std::string expected;
 };
-
-// Names the row in test output instead of dumping its bytes.
-std::ostream &operator<<(std::ostream &out, const CalculationRow &row)
-{
-    return out << row.behaviour;
-}
 
 class Calculate : public testing::TestWithParam<CalculationRow>
 {};
@@ -100,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CalculationRow{"notANumberWord", "nan", Plug::orbo, "nan g"},
                     CalculationRow{"beyondDoubleRangeIsInfinite", "1e999", Plug::fenno, "inf g"},
                     CalculationRow{"bruskShowsInfinityForAnyText", "abc", Plug::brusk, "\u221E"}),
-    [](const auto &info) { return std::string(info.param.behaviour); });
+    RowName{});
 
 class CalculateWithEmptyAmount : public testing::TestWithParam<Plug>
 {};
@@ -117,7 +114,9 @@ TEST_P(CalculateWithEmptyAmount, changesNothing)
     EXPECT_EQ(state, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPlug, CalculateWithEmptyAmount, testing::ValuesIn(tovracalc::allCases()),
+constexpr auto everyPlug = tovracalc::allCases();
+INSTANTIATE_TEST_SUITE_P(EveryPlug, CalculateWithEmptyAmount,
+                         testing::ValuesIn(everyPlug.begin(), everyPlug.end()),
                          [](const auto &info) { return std::string(tovracalc::rawValue(info.param)); });
 
 TEST(ContentState, changingPlugAfterBruskKeepsTheInfinityButNotTheRedButton)

@@ -1,5 +1,7 @@
 #include "model/content_state.h"
 
+#include "named_row.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,21 +11,16 @@
 
 using namespace std::literals;
 using tovracalc::ContentState;
+using tovracalc::testing::NamedRow;
+using tovracalc::testing::RowName;
 
 namespace {
 
-struct NumberRow
+struct NumberRow : NamedRow
 {
-    const char *behaviour;
     std::string_view text;
     double expected;
 };
-
-// Names the row in test output instead of dumping its bytes.
-std::ostream &operator<<(std::ostream &out, const NumberRow &row)
-{
-    return out << row.behaviour;
-}
 
 class ParseAmountReads : public testing::TestWithParam<NumberRow>
 {};
@@ -50,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberRow{"negativeInf", "-Inf", -infinity},
                     NumberRow{"overflowIsInfinite", "1e999", infinity},
                     NumberRow{"underflowIsZero", "1e-999", 0}, NumberRow{"nulEndsTheText", "5\0abc"sv, 5}),
-    [](const auto &info) { return std::string(info.param.behaviour); });
+    RowName{});
 
 TEST(ParseAmount, readsNotANumberWords)
 {
@@ -61,17 +58,10 @@ TEST(ParseAmount, readsNotANumberWords)
     }
 }
 
-struct TextRow
+struct TextRow : NamedRow
 {
-    const char *behaviour;
     std::string_view text;
 };
-
-// Names the row in test output instead of dumping its bytes.
-std::ostream &operator<<(std::ostream &out, const TextRow &row)
-{
-    return out << row.behaviour;
-}
 
 class ParseAmountRefuses : public testing::TestWithParam<TextRow>
 {};
@@ -92,6 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TextRow{"loneFullStop", "."}, TextRow{"loneMinus", "-"}, TextRow{"twoSigns", "+-5"},
                     TextRow{"hexPrefixAlone", "0x"}, TextRow{"fullwidthDigit", "\uFF15"},
                     TextRow{"partialInfinityWord", "infin"}),
-    [](const auto &info) { return std::string(info.param.behaviour); });
+    RowName{});
 
 } // namespace

@@ -1,28 +1,26 @@
 #include "model/plug.h"
 
+#include "named_row.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 using namespace std::literals;
 using tovracalc::Plug;
+using tovracalc::testing::NamedRow;
+using tovracalc::testing::RowName;
 
 namespace {
 
-struct PlugRow
+struct PlugRow : NamedRow
 {
     Plug plug;
-    std::string_view name;
     double multiplier;
 };
-
-// Names the row in test output instead of dumping its bytes.
-std::ostream &operator<<(std::ostream &out, const PlugRow &row)
-{
-    return out << row.name;
-}
 
 class PlugCatalogue : public testing::TestWithParam<PlugRow>
 {};
@@ -38,29 +36,22 @@ TEST_P(PlugCatalogue, nameFactorAndIdentityAgree)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlug, PlugCatalogue,
-                         testing::Values(PlugRow{Plug::orbo, "Orbo", 0.9}, PlugRow{Plug::tuvik, "Tuvik", 0.5},
-                                         PlugRow{Plug::galdren, "Galdren", 1.3},
-                                         PlugRow{Plug::fenno, "Fenno", 1.0},
-                                         PlugRow{Plug::brusk, "Brusk", 0.0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::Values(PlugRow{"Orbo", Plug::orbo, 0.9}, PlugRow{"Tuvik", Plug::tuvik, 0.5},
+                                         PlugRow{"Galdren", Plug::galdren, 1.3},
+                                         PlugRow{"Fenno", Plug::fenno, 1.0},
+                                         PlugRow{"Brusk", Plug::brusk, 0.0}),
+                         RowName{});
 
 TEST(PlugCatalogue, allCasesListsTheFiveInTableOrder)
 {
     const std::array expected{Plug::orbo, Plug::tuvik, Plug::galdren, Plug::fenno, Plug::brusk};
-    EXPECT_EQ(tovracalc::allCases(), expected);
+    EXPECT_TRUE(std::ranges::equal(tovracalc::allCases(), expected));
 }
 
-struct RejectedName
+struct RejectedName : NamedRow
 {
-    const char *behaviour;
     std::string_view text;
 };
-
-// Names the row in test output instead of dumping its bytes.
-std::ostream &operator<<(std::ostream &out, const RejectedName &row)
-{
-    return out << row.behaviour;
-}
 
 class PlugFromName : public testing::TestWithParam<RejectedName>
 {};
@@ -77,6 +68,6 @@ INSTANTIATE_TEST_SUITE_P(Rejects, PlugFromName,
                                          RejectedName{"prefix", "Gald"}, RejectedName{"longer", "GaldrenX"},
                                          RejectedName{"trailingNul", "Galdren\0"sv},
                                          RejectedName{"caseName", "brusk"}),
-                         [](const auto &info) { return std::string(info.param.behaviour); });
+                         RowName{});
 
 } // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/content_view.h"
+#include "ui/section.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,6 +81,18 @@ inline bool pickWithKeyboard(const QWidget &view, const QString &name)
     return picker->currentText() == name;
 }
 
+// The widget's rectangle in the coordinates of one of its ancestors.
+inline QRect rectIn(const QWidget &ancestor, const QWidget *widget)
+{
+    return {widget->mapTo(&ancestor, QPoint(0, 0)), widget->size()};
+}
+
+// A section's box, behind its control, in an ancestor's coordinates.
+inline QRect boxIn(const QWidget &ancestor, const Section *section)
+{
+    return {section->mapTo(&ancestor, section->boxRect().topLeft()), section->boxRect().size()};
+}
+
 inline bool nearColor(const QColor &actual, const QColor &expected, int tolerance = 2)
 {
     return std::abs(actual.red() - expected.red()) <= tolerance &&
@@ -146,12 +159,20 @@ inline QStringList openNoticeTitles()
     return titles;
 }
 
-inline void pressOk(QMessageBox *box)
+// Presses the notice's one button, which must read "OK"; false, with the
+// reason logged, when there is no such notice. Callers QVERIFY it.
+inline bool pressOk(QMessageBox *box)
 {
-    QVERIFY2(box != nullptr, "no notice is open");
-    QCOMPARE(box->buttons().size(), 1);
-    QCOMPARE(box->buttons().first()->text(), QStringLiteral("OK"));
+    if (box == nullptr) {
+        qWarning("no notice is open");
+        return false;
+    }
+    if (box->buttons().size() != 1 || box->buttons().first()->text() != QStringLiteral("OK")) {
+        qWarning("the notice has other buttons than one \"OK\"");
+        return false;
+    }
     click(box->buttons().first());
+    return true;
 }
 
 } // namespace tovracalc::testing

@@ -57,15 +57,13 @@ void ColorHexTest::readsChannels()
 
 void ColorHexTest::gradientRunsGreenToCyanCornerToCorner()
 {
-    const QLinearGradient first = tovracalc::makeAppGradient();
-    const QLinearGradient second = tovracalc::makeAppGradient();
+    const QLinearGradient gradient = tovracalc::makeAppGradient();
 
-    QCOMPARE(first, second);
-    QCOMPARE(first.coordinateMode(), QGradient::ObjectMode);
-    QCOMPARE(first.start(), QPointF(0, 0));
-    QCOMPARE(first.finalStop(), QPointF(1, 1));
+    QCOMPARE(gradient.coordinateMode(), QGradient::ObjectMode);
+    QCOMPARE(gradient.start(), QPointF(0, 0));
+    QCOMPARE(gradient.finalStop(), QPointF(1, 1));
     const QGradientStops expected{{0.0, QColor::fromRgb(22, 222, 59)}, {1.0, QColor::fromRgb(10, 231, 238)}};
-    QCOMPARE(first.stops(), expected);
+    QCOMPARE(gradient.stops(), expected);
 }
 
 QTEST_APPLESS_MAIN(ColorHexTest)

@@ -8,7 +8,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QStyle>
+#include <QWindow>
 
 #include <clocale>
 #include <string>
@@ -42,18 +44,43 @@ QColor calculateFill(QWidget &view)
     return pixelAt(view, button->mapTo(&view, QPoint(10, button->height() / 2)));
 }
 
-QRect geometryIn(const QWidget &view, const QWidget *widget)
+// The process's C locale set to another for as long as this lives; the one
+// before comes back however the test ends.
+class ProcessLocale
 {
-    return {widget->mapTo(&view, QPoint(0, 0)), widget->size()};
-}
+public:
+    explicit ProcessLocale(const char *name)
+        : m_previous(std::setlocale(LC_ALL, nullptr)), m_set(std::setlocale(LC_ALL, name) != nullptr)
+    {}
 
-void unlockBrusk(ContentView &view)
+    ~ProcessLocale()
+    {
+        std::setlocale(LC_ALL, m_previous.c_str());
+    }
+
+    ProcessLocale(const ProcessLocale &) = delete;
+    ProcessLocale &operator=(const ProcessLocale &) = delete;
+
+    bool isSet() const
+    {
+        return m_set;
+    }
+
+private:
+    std::string m_previous;
+    bool m_set;
+};
+
+// False when a notice was missing on the way.
+bool unlockBrusk(ContentView &view)
 {
     for (int press = 0; press < 5; ++press) {
         click(aboutButton(view));
-        pressOk(openNotice());
+        if (!pressOk(openNotice())) {
+            return false;
+        }
     }
-    pressOk(openNotice()); // the unlock notice
+    return pressOk(openNotice()); // the unlock notice
 }
 
 } // namespace
@@ -81,6 +108,8 @@ private slots:
     void screenReaderCanTypeTheAmount();
     void pickerMovesWithHomeAndEndWithoutOpening();
     void closingTheViewWithANoticeOpenIsSafe();
+    void pastedLoneSurrogateStaysAsTyped();
+    void closingANoticeWindowDismissesItWithoutOk();
     void copyPutsTheWholeResultOnTheClipboard_data();
     void copyPutsTheWholeResultOnTheClipboard();
 };
@@ -120,12 +149,10 @@ void ContentViewTest::boxesHaveTheirSizesAndCaptionsLineUp()
     QCOMPARE(calculateButton(view)->width(), 200 + 2 * padding);
 
     const QLabel *heading = child<QLabel>(view, "heading");
-    const int headingTextBottom =
-        geometryIn(view, heading).bottom() + 1 - heading->contentsMargins().bottom();
-    QCOMPARE(geometryIn(view, amountSection).top() - headingTextBottom, 40);
-    QCOMPARE(geometryIn(view, plugSection).top() - (geometryIn(view, amountSection).bottom() + 1), 20);
-    QCOMPARE(geometryIn(view, calculateButton(view)).top() - (geometryIn(view, plugSection).bottom() + 1),
-             20);
+    const int headingTextBottom = rectIn(view, heading).bottom() + 1 - heading->contentsMargins().bottom();
+    QCOMPARE(rectIn(view, amountSection).top() - headingTextBottom, 40);
+    QCOMPARE(rectIn(view, plugSection).top() - (rectIn(view, amountSection).bottom() + 1), 20);
+    QCOMPARE(rectIn(view, calculateButton(view)).top() - (rectIn(view, plugSection).bottom() + 1), 20);
 
     const int resultSpacing = view.style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing) + 2;
     for (const auto &[section, gap] :
@@ -151,8 +178,7 @@ void ContentViewTest::calculateButtonCastsASoftShadow()
 {
     ShownView shown;
     const QImage picture = shown.view.grab().toImage();
-    const QRect button(calculateButton(shown.view)->mapTo(&shown.view, QPoint(0, 0)),
-                       calculateButton(shown.view)->size());
+    const QRect button = rectIn(shown.view, calculateButton(shown.view));
     const int y = button.center().y();
 
     const int nextToIt = picture.pixelColor(button.left() - 1, y).lightness();
@@ -230,7 +256,7 @@ void ContentViewTest::bruskTurnsTheButtonRedUntilAnotherPlugIsPicked()
     ShownView shown;
     ContentView &view = shown.view;
     QVERIFY(pickWithKeyboard(view, "Galdren"));
-    unlockBrusk(view);
+    QVERIFY(unlockBrusk(view));
     QCOMPARE(plugPicker(view)->count(), 5);
     QCOMPARE(plugPicker(view)->itemText(4), QStringLiteral("Brusk"));
     QCOMPARE(plugPicker(view)->currentText(), QStringLiteral("Galdren"));
@@ -258,8 +284,8 @@ void ContentViewTest::bruskTurnsTheButtonRedUntilAnotherPlugIsPicked()
 
 void ContentViewTest::commaLocaleStillReadsAndWritesFullStops()
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    QVERIFY2(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr, "the de_DE.UTF-8 locale is not installed");
+    const ProcessLocale german("de_DE.UTF-8");
+    QVERIFY2(german.isSet(), "the de_DE.UTF-8 locale is not installed");
     ShownView shown;
     QVERIFY(pickWithKeyboard(shown.view, "Fenno"));
 
@@ -269,7 +295,6 @@ void ContentViewTest::commaLocaleStillReadsAndWritesFullStops()
     typeAmount(shown.view, "1,5");
     click(calculateButton(shown.view));
     const QString comma = resultText(shown.view);
-    std::setlocale(LC_ALL, previous.c_str());
 
     QCOMPARE(fullStop, QStringLiteral("1.50 g"));
     QCOMPARE(comma, QStringLiteral("0.00 g"));
@@ -287,7 +312,7 @@ void ContentViewTest::everyAboutPressShowsTheMakerNoticeAndTheFifthUnlocks()
         QCOMPARE(openNoticeTitles(), maker);
         QCOMPARE(openNotice()->informativeText(), QString());
         QCOMPARE(openNotice()->windowModality(), Qt::WindowModal);
-        pressOk(openNotice());
+        QVERIFY(pressOk(openNotice()));
         if (press < 5) {
             QCOMPARE(openNoticeTitles(), QStringList());
             QCOMPARE(plugPicker(view)->count(), 4);
@@ -295,7 +320,7 @@ void ContentViewTest::everyAboutPressShowsTheMakerNoticeAndTheFifthUnlocks()
         }
         QTRY_COMPARE(openNoticeTitles(), unlock);
         QCOMPARE(openNotice()->informativeText(), QStringLiteral("plug brusk is now available"));
-        pressOk(openNotice());
+        QVERIFY(pressOk(openNotice()));
         QTRY_COMPARE(openNoticeTitles(), QStringList());
         QCOMPARE(plugPicker(view)->count(), 5);
     }
@@ -308,7 +333,7 @@ void ContentViewTest::escapeClosesTheMakerNoticeWithoutTheUnlockNotice()
     ContentView &view = shown.view;
     for (int press = 0; press < 4; ++press) {
         click(aboutButton(view));
-        pressOk(openNotice());
+        QVERIFY(pressOk(openNotice()));
     }
 
     click(aboutButton(view));
@@ -318,7 +343,7 @@ void ContentViewTest::escapeClosesTheMakerNoticeWithoutTheUnlockNotice()
     QCOMPARE(plugPicker(view)->count(), 5);
 
     click(aboutButton(view));
-    pressOk(openNotice());
+    QVERIFY(pressOk(openNotice()));
     QTRY_COMPARE(openNoticeTitles(), QStringList{QStringLiteral("Brusk Unlocked!")});
     QTest::keyClick(openNotice(), Qt::Key_Escape);
     QTRY_COMPARE(openNoticeTitles(), QStringList());
@@ -437,6 +462,56 @@ void ContentViewTest::copyPutsTheWholeResultOnTheClipboard()
     const QWidget *box = child<QWidget>(shown.view, "resultBox");
     QCOMPARE(box->fontMetrics().horizontalAdvance(result) > box->width(), cutInTheBox);
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+}
+
+// Pasted text can hold a lone surrogate, which UTF-8 cannot carry; the field
+// keeps what was pasted, and typing on in it keeps its cursor and undo.
+void ContentViewTest::pastedLoneSurrogateStaysAsTyped()
+{
+    ShownView shown;
+    QLineEdit *edit = amountEdit(shown.view);
+    const QString pasted = QStringLiteral("12") + QChar(0xD800) + QStringLiteral("3");
+    QGuiApplication::clipboard()->setText(pasted);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, "4");
+
+    QCOMPARE(edit->text(), QStringLiteral("4") + pasted);
+    QCOMPARE(edit->cursorPosition(), 1);
+    QVERIFY(edit->isUndoAvailable());
+    QCOMPARE(shown.view.state().amount, edit->text().toStdString());
+}
+
+// Closing a notice's window (the window manager's close) dismisses it as
+// Escape does, with no button clicked. A stock QMessageBox with one button
+// records that close as a click on it, which would read as "OK": should Qt
+// stop doing so, the first check fails and Notice's closeEvent can go.
+void ContentViewTest::closingANoticeWindowDismissesItWithoutOk()
+{
+    QMessageBox stock;
+    QAbstractButton *stockOk = stock.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    stock.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&stock));
+    stock.windowHandle()->close();
+    QCOMPARE(stock.clickedButton(), stockOk);
+
+    ShownView shown;
+    for (int press = 0; press < 5; ++press) {
+        click(aboutButton(shown.view));
+        QMessageBox *notice = openNotice();
+        QVERIFY(notice != nullptr && QTest::qWaitForWindowExposed(notice));
+        QSignalSpy finished(notice, &QDialog::finished);
+        notice->windowHandle()->close();
+
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
+        QCOMPARE(notice->clickedButton(), nullptr);
+        QTRY_COMPARE(openNoticeTitles(), QStringList());
+    }
+    QVERIFY(!shown.view.state().showZandelMessage);
+    QVERIFY(!shown.view.state().showUnlockMessage);
+    QCOMPARE(shown.view.state().aboutClicks, 5);
 }
 
 QTEST_MAIN(ContentViewTest)
