@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <ranges>
 #include <string_view>
 
 namespace tovracalc {
@@ -57,10 +56,14 @@ constexpr double multiplier(Plug plug)
     return info(plug).multiplier;
 }
 
-// Every case, in table order: a view of the table's first column.
-constexpr auto allCases()
+// Every case, in table order: the table's first column.
+constexpr std::array<Plug, plugTable.size()> allCases()
 {
-    return std::views::transform(plugTable, &PlugInfo::plug);
+    std::array<Plug, plugTable.size()> cases{};
+    for (std::size_t row = 0; row < plugTable.size(); ++row) {
+        cases[row] = plugTable[row].plug;
+    }
+    return cases;
 }
 
 // Exact, case-sensitive match of the whole text against the display names.

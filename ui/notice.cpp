@@ -31,6 +31,20 @@ void Notice::keyPressEvent(QKeyEvent *event)
     QMessageBox::keyPressEvent(event);
 }
 
+// QDialog centres a box by guessing the window manager's frame from the other
+// windows; beside a frameless window it guesses 10 by 40 pixels, and the box
+// lands that far off the middle. The box is centred on its window instead,
+// where the window manager leaves placing it to the program.
+void Notice::showEvent(QShowEvent *event)
+{
+    QMessageBox::showEvent(event);
+    if (const QWidget *owner = parentWidget()) {
+        QRect box = geometry();
+        box.moveCenter(owner->window()->geometry().center());
+        setGeometry(box);
+    }
+}
+
 // QMessageBox::closeEvent is skipped on purpose: it records the close as a
 // click on the escape button, which for a box with one button is "OK". Qt 6.4
 // does so only after the box has finished, so the view would not yet see it,

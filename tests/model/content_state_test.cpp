@@ -79,24 +79,24 @@ TEST_P(Calculate, writesTheResultAndNothingButTheResultAndButtonLook)
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, Calculate,
-    testing::Values(CalculationRow{"orboTakesNineTenths", "100", Plug::orbo, "90.00 g"},
-                    CalculationRow{"tuvikTakesHalf", "100", Plug::tuvik, "50.00 g"},
-                    CalculationRow{"galdrenAddsThreeTenths", "100", Plug::galdren, "130.00 g"},
-                    CalculationRow{"fennoKeepsTheAmount", "100", Plug::fenno, "100.00 g"},
-                    CalculationRow{"hexAmount", "0x1A", Plug::orbo, "23.40 g"},
-                    CalculationRow{"negativeAmount", "-10", Plug::orbo, "-9.00 g"},
-                    CalculationRow{"negativeZeroKeepsItsSign", "-0", Plug::fenno, "-0.00 g"},
-                    CalculationRow{"smallNegativeRoundsToSignedZero", "-0.001", Plug::fenno, "-0.00 g"},
-                    CalculationRow{"exactHalfRoundsToEven", "0.125", Plug::fenno, "0.12 g"},
-                    CalculationRow{"notANumberCountsAsZero", "abc", Plug::orbo, "0.00 g"},
-                    CalculationRow{"blanksCountAsZero", "   ", Plug::galdren, "0.00 g"},
-                    CalculationRow{"commaIsNoDecimalMark", "1,5", Plug::fenno, "0.00 g"},
-                    CalculationRow{"fullStopIsTheDecimalMark", "1.5", Plug::fenno, "1.50 g"},
-                    CalculationRow{"infinity", "inf", Plug::tuvik, "inf g"},
-                    CalculationRow{"negativeInfinity", "-infinity", Plug::tuvik, "-inf g"},
-                    CalculationRow{"notANumberWord", "nan", Plug::orbo, "nan g"},
-                    CalculationRow{"beyondDoubleRangeIsInfinite", "1e999", Plug::fenno, "inf g"},
-                    CalculationRow{"bruskShowsInfinityForAnyText", "abc", Plug::brusk, "\u221E"}),
+    testing::Values(CalculationRow{{"orboTakesNineTenths"}, "100", Plug::orbo, "90.00 g"},
+                    CalculationRow{{"tuvikTakesHalf"}, "100", Plug::tuvik, "50.00 g"},
+                    CalculationRow{{"galdrenAddsThreeTenths"}, "100", Plug::galdren, "130.00 g"},
+                    CalculationRow{{"fennoKeepsTheAmount"}, "100", Plug::fenno, "100.00 g"},
+                    CalculationRow{{"hexAmount"}, "0x1A", Plug::orbo, "23.40 g"},
+                    CalculationRow{{"negativeAmount"}, "-10", Plug::orbo, "-9.00 g"},
+                    CalculationRow{{"negativeZeroKeepsItsSign"}, "-0", Plug::fenno, "-0.00 g"},
+                    CalculationRow{{"smallNegativeRoundsToSignedZero"}, "-0.001", Plug::fenno, "-0.00 g"},
+                    CalculationRow{{"exactHalfRoundsToEven"}, "0.125", Plug::fenno, "0.12 g"},
+                    CalculationRow{{"notANumberCountsAsZero"}, "abc", Plug::orbo, "0.00 g"},
+                    CalculationRow{{"blanksCountAsZero"}, "   ", Plug::galdren, "0.00 g"},
+                    CalculationRow{{"commaIsNoDecimalMark"}, "1,5", Plug::fenno, "0.00 g"},
+                    CalculationRow{{"fullStopIsTheDecimalMark"}, "1.5", Plug::fenno, "1.50 g"},
+                    CalculationRow{{"infinity"}, "inf", Plug::tuvik, "inf g"},
+                    CalculationRow{{"negativeInfinity"}, "-infinity", Plug::tuvik, "-inf g"},
+                    CalculationRow{{"notANumberWord"}, "nan", Plug::orbo, "nan g"},
+                    CalculationRow{{"beyondDoubleRangeIsInfinite"}, "1e999", Plug::fenno, "inf g"},
+                    CalculationRow{{"bruskShowsInfinityForAnyText"}, "abc", Plug::brusk, "\u221E"}),
     RowName{});
 
 class CalculateWithEmptyAmount : public testing::TestWithParam<Plug>
@@ -114,9 +114,7 @@ TEST_P(CalculateWithEmptyAmount, changesNothing)
     EXPECT_EQ(state, before);
 }
 
-constexpr auto everyPlug = tovracalc::allCases();
-INSTANTIATE_TEST_SUITE_P(EveryPlug, CalculateWithEmptyAmount,
-                         testing::ValuesIn(everyPlug.begin(), everyPlug.end()),
+INSTANTIATE_TEST_SUITE_P(EveryPlug, CalculateWithEmptyAmount, testing::ValuesIn(tovracalc::allCases()),
                          [](const auto &info) { return std::string(tovracalc::rawValue(info.param)); });
 
 TEST(ContentState, changingPlugAfterBruskKeepsTheInfinityButNotTheRedButton)

@@ -37,16 +37,17 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ParseAmountReads,
-    testing::Values(NumberRow{"integer", "100", 100}, NumberRow{"leadingPlus", "+2.5", 2.5},
-                    NumberRow{"noIntegerPart", ".5", 0.5}, NumberRow{"noFractionDigits", "5.", 5},
-                    NumberRow{"negative", "-10", -10}, NumberRow{"negativeZero", "-0", -0.0},
-                    NumberRow{"exponent", "1e3", 1000}, NumberRow{"signedUpperExponent", "1E+3", 1000},
-                    NumberRow{"hexInteger", "0x1A", 26}, NumberRow{"hexFloat", "0x1.8p1", 3},
-                    NumberRow{"infWord", "inf", infinity}, NumberRow{"upperInfWord", "INF", infinity},
-                    NumberRow{"infinityWord", "infinity", infinity},
-                    NumberRow{"negativeInf", "-Inf", -infinity},
-                    NumberRow{"overflowIsInfinite", "1e999", infinity},
-                    NumberRow{"underflowIsZero", "1e-999", 0}, NumberRow{"nulEndsTheText", "5\0abc"sv, 5}),
+    testing::Values(NumberRow{{"integer"}, "100", 100}, NumberRow{{"leadingPlus"}, "+2.5", 2.5},
+                    NumberRow{{"noIntegerPart"}, ".5", 0.5}, NumberRow{{"noFractionDigits"}, "5.", 5},
+                    NumberRow{{"negative"}, "-10", -10}, NumberRow{{"negativeZero"}, "-0", -0.0},
+                    NumberRow{{"exponent"}, "1e3", 1000}, NumberRow{{"signedUpperExponent"}, "1E+3", 1000},
+                    NumberRow{{"hexInteger"}, "0x1A", 26}, NumberRow{{"hexFloat"}, "0x1.8p1", 3},
+                    NumberRow{{"infWord"}, "inf", infinity}, NumberRow{{"upperInfWord"}, "INF", infinity},
+                    NumberRow{{"infinityWord"}, "infinity", infinity},
+                    NumberRow{{"negativeInf"}, "-Inf", -infinity},
+                    NumberRow{{"overflowIsInfinite"}, "1e999", infinity},
+                    NumberRow{{"underflowIsZero"}, "1e-999", 0},
+                    NumberRow{{"nulEndsTheText"}, "5\0abc"sv, 5}),
     RowName{});
 
 TEST(ParseAmount, readsNotANumberWords)
@@ -73,15 +74,15 @@ TEST_P(ParseAmountRefuses, textThatIsNotWhollyANumber)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseAmountRefuses,
-    testing::Values(TextRow{"empty", ""}, TextRow{"onlyNul", "\0"sv}, TextRow{"leadingBlank", " 5"},
-                    TextRow{"leadingTab", "\t5"}, TextRow{"leadingLineFeed", "\n5"},
-                    TextRow{"leadingVerticalTab", "\v5"}, TextRow{"leadingFormFeed", "\f5"},
-                    TextRow{"leadingCarriageReturn", "\r5"}, TextRow{"trailingBlank", "5 "},
-                    TextRow{"commaDecimalMark", "1,5"}, TextRow{"letters", "abc"},
-                    TextRow{"trailingLetters", "12abc"}, TextRow{"exponentWithoutDigits", "1e"},
-                    TextRow{"loneFullStop", "."}, TextRow{"loneMinus", "-"}, TextRow{"twoSigns", "+-5"},
-                    TextRow{"hexPrefixAlone", "0x"}, TextRow{"fullwidthDigit", "\uFF15"},
-                    TextRow{"partialInfinityWord", "infin"}),
+    testing::Values(TextRow{{"empty"}, ""}, TextRow{{"onlyNul"}, "\0"sv}, TextRow{{"leadingBlank"}, " 5"},
+                    TextRow{{"leadingTab"}, "\t5"}, TextRow{{"leadingLineFeed"}, "\n5"},
+                    TextRow{{"leadingVerticalTab"}, "\v5"}, TextRow{{"leadingFormFeed"}, "\f5"},
+                    TextRow{{"leadingCarriageReturn"}, "\r5"}, TextRow{{"trailingBlank"}, "5 "},
+                    TextRow{{"commaDecimalMark"}, "1,5"}, TextRow{{"letters"}, "abc"},
+                    TextRow{{"trailingLetters"}, "12abc"}, TextRow{{"exponentWithoutDigits"}, "1e"},
+                    TextRow{{"loneFullStop"}, "."}, TextRow{{"loneMinus"}, "-"}, TextRow{{"twoSigns"}, "+-5"},
+                    TextRow{{"hexPrefixAlone"}, "0x"}, TextRow{{"fullwidthDigit"}, "\uFF15"},
+                    TextRow{{"partialInfinityWord"}, "infin"}),
     RowName{});
 
 } // namespace

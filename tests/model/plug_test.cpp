@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -36,16 +35,17 @@ TEST_P(PlugCatalogue, nameFactorAndIdentityAgree)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlug, PlugCatalogue,
-                         testing::Values(PlugRow{"Orbo", Plug::orbo, 0.9}, PlugRow{"Tuvik", Plug::tuvik, 0.5},
-                                         PlugRow{"Galdren", Plug::galdren, 1.3},
-                                         PlugRow{"Fenno", Plug::fenno, 1.0},
-                                         PlugRow{"Brusk", Plug::brusk, 0.0}),
+                         testing::Values(PlugRow{{"Orbo"}, Plug::orbo, 0.9},
+                                         PlugRow{{"Tuvik"}, Plug::tuvik, 0.5},
+                                         PlugRow{{"Galdren"}, Plug::galdren, 1.3},
+                                         PlugRow{{"Fenno"}, Plug::fenno, 1.0},
+                                         PlugRow{{"Brusk"}, Plug::brusk, 0.0}),
                          RowName{});
 
 TEST(PlugCatalogue, allCasesListsTheFiveInTableOrder)
 {
     const std::array expected{Plug::orbo, Plug::tuvik, Plug::galdren, Plug::fenno, Plug::brusk};
-    EXPECT_TRUE(std::ranges::equal(tovracalc::allCases(), expected));
+    EXPECT_EQ(tovracalc::allCases(), expected);
 }
 
 struct RejectedName : NamedRow
@@ -61,13 +61,12 @@ TEST_P(PlugFromName, givesNoneForAnythingButAnExactName)
     EXPECT_EQ(tovracalc::plugFromName(GetParam().text), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rejects, PlugFromName,
-                         testing::Values(RejectedName{"otherLetterCase", "galdren"},
-                                         RejectedName{"blankBefore", " Galdren"},
-                                         RejectedName{"blankAfter", "Galdren "}, RejectedName{"empty", ""},
-                                         RejectedName{"prefix", "Gald"}, RejectedName{"longer", "GaldrenX"},
-                                         RejectedName{"trailingNul", "Galdren\0"sv},
-                                         RejectedName{"caseName", "brusk"}),
-                         RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rejects, PlugFromName,
+    testing::Values(RejectedName{{"otherLetterCase"}, "galdren"}, RejectedName{{"blankBefore"}, " Galdren"},
+                    RejectedName{{"blankAfter"}, "Galdren "}, RejectedName{{"empty"}, ""},
+                    RejectedName{{"prefix"}, "Gald"}, RejectedName{{"longer"}, "GaldrenX"},
+                    RejectedName{{"trailingNul"}, "Galdren\0"sv}, RejectedName{{"caseName"}, "brusk"}),
+    RowName{});
 
 } // namespace

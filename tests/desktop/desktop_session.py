@@ -1,0 +1,167 @@
+"""What the desktop tests share: starting and stopping helper processes,
+waiting for a condition, failing with one line, reading PPM screenshots and
+finding TovraCalc's windows over the accessibility bus (AT-SPI)."""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+def fail(message):
+    raise Failure(message)
+
+
+def run_checks(group, checks):
+    """Runs each check in turn; the first failure ends the group with one line."""
+    try:
+        for check in checks:
+            check()
+    except Failure as failure:
+        print(f"{group}: {failure}", file=sys.stderr)
+        return 1
+    return 0
+
+
+def run_tool(command, **options):
+    """Runs a helper to its end; one that fails ends the group with its own words."""
+    done = subprocess.run(command, capture_output=True, **options)
+    if done.returncode != 0:
+        said = done.stderr.decode(errors="replace").strip().splitlines()
+        fail(f"{os.path.basename(command[0])} failed ({done.returncode}): {said[-1] if said else 'no message'}")
+    return done.stdout
+
+
+def need_tools(*names):
+    for name in names:
+        if shutil.which(name) is None:
+            fail(f"{name} cannot start: it is not installed")
+
+
+def wait_for(what, find, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.05)
+    fail("never saw " + what)
+
+
+def stop(process):
+    if process is not None and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def read_ppm(data):
+    """A binary PPM (P6) as (width, height, pixel(x, y) -> (r, g, b))."""
+    fields = []
+    position = 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        if data[position:position + 1] == b"#":
+            position = data.index(b"\n", position)
+            continue
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    position += 1
+    if fields[0] != b"P6" or fields[3] != b"255":
+        fail("a screenshot is not an 8-bit PPM")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[position:]
+
+    def pixel(x, y):
+        offset = 3 * (y * width + x)
+        return tuple(pixels[offset:offset + 3])
+    return width, height, pixel
+
+
+def near(colour, expected, tolerance=6):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+GRADIENT_START = (0x16, 0xDE, 0x3B)
+GRADIENT_END = (0x0A, 0xE7, 0xEE)
+
+
+def drawn_at_device_resolution(pixel, left, top, width, height):
+    """Whether 2 x 2 blocks in the area differ inside: an image scaled up by 2
+    from half the resolution has none."""
+    for y in range(top, top + height - 1, 2):
+        for x in range(left, left + width - 1, 2):
+            block = {pixel(x, y), pixel(x + 1, y), pixel(x, y + 1), pixel(x + 1, y + 1)}
+            if len(block) > 1:
+                return True
+    return False
+
+
+class Accessibility:
+    """TovraCalc's windows as a screen reader sees them."""
+
+    def __init__(self):
+        import pyatspi
+        self.pyatspi = pyatspi
+
+    def walk(self, node):
+        yield node
+        for child in node:
+            if child is not None:
+                yield from self.walk(child)
+
+    def application(self):
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name.lower() == "tovracalc":
+                return app
+        return None
+
+    def frames(self):
+        app = self.application()
+        if app is None:
+            return []
+        return [node for node in app if node is not None and node.getRole() == self.pyatspi.ROLE_FRAME]
+
+    def results(self):
+        """The result each calculator window shows, one entry per window."""
+        shown = []
+        for frame in self.frames():
+            for node in self.walk(frame):
+                if node.name == "Real Amount" and self.labelled(node):
+                    shown.append(node.description)
+                    break
+        return sorted(shown)
+
+    def labelled(self, node):
+        """Whether a caption names the node: the result box, not its caption."""
+        return any(relation.getRelationType() == self.pyatspi.RELATION_LABELLED_BY
+                   for relation in node.getRelationSet())
+
+    def showing_notice_texts(self):
+        app = self.application()
+        if app is None:
+            return []
+        texts = []
+        for window in app:
+            if window is None or window.getRole() == self.pyatspi.ROLE_FRAME:
+                continue
+            if window.getState().contains(self.pyatspi.STATE_SHOWING):
+                texts += [node.name for node in self.walk(window) if node.getRole() == self.pyatspi.ROLE_LABEL]
+        return texts
+
+
+def environment(**changes):
+    env = dict(os.environ)
+    env.update({key: str(value) for key, value in changes.items()})
+    return env

@@ -1,0 +1,247 @@
+#!/usr/bin/python3
+"""TovraCalc on a real Wayland compositor: sway, headless, without Xwayland,
+run as an unprivileged user with its own runtime folder. The program runs
+natively (QT_QPA_PLATFORM=wayland) with its protocol traffic logged; keys
+come from wtype, clicks and drags from the virtual pointer helper, windows
+and geometry from swaymsg, pictures from grim, and state over AT-SPI.
+Run inside dbus-run-session.
+
+Usage: wayland_session.py PROGRAM VIRTUAL_POINTER SCALE"""
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+from desktop_session import (GRADIENT_START, Accessibility, Failure, drawn_at_device_resolution, environment, fail,
+                             need_tools, near, read_ppm, run_checks, run_tool, stop, wait_for)
+
+program, pointer_helper, scale = sys.argv[1], sys.argv[2], int(sys.argv[3])
+OUTPUT = (1280, 800)  # the headless output in logical pixels
+
+
+class Sway:
+    def __init__(self, folder):
+        # sway refuses to run as root: as root the test runs it as nobody.
+        as_root = os.geteuid() == 0
+        self.runtime = os.path.join(folder, "sway-runtime")
+        os.mkdir(self.runtime, 0o700)
+        if as_root:
+            os.chown(self.runtime, 65534, 65534)
+        config = os.path.join(folder, "sway.config")
+        with open(config, "w") as out:
+            out.write("xwayland disable\n"
+                      f"output HEADLESS-1 resolution {OUTPUT[0] * scale}x{OUTPUT[1] * scale} scale {scale}\n")
+        os.chmod(folder, 0o755)
+        os.chmod(config, 0o644)
+        self.log = open(os.path.join(folder, "sway.log"), "w")
+        unprivileged = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] if as_root else []
+        self.process = subprocess.Popen(
+            [*unprivileged, "sway", "-c", config],
+            env={"PATH": "/usr/bin:/bin", "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
+                 "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"},
+            stdout=self.log, stderr=subprocess.STDOUT)
+        self.display = self.wait_for_socket("wayland-[0-9]")
+        self.ipc = self.wait_for_socket("sway-ipc.*.sock")
+
+    def wait_for_socket(self, pattern):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and self.process.poll() is None:
+            found = [path for path in glob.glob(os.path.join(self.runtime, pattern)) if not path.endswith(".lock")]
+            if found:
+                return found[0]
+            time.sleep(0.05)
+        stop(self.process)
+        with open(self.log.name) as log:
+            last = (log.read().strip().splitlines() or ["no output"])[-1]
+        fail(f"sway cannot start: {last}")
+
+    def message(self, *arguments):
+        return run_tool(["swaymsg", "-s", self.ipc, *arguments]).decode()
+
+    def views(self):
+        def walk(node):
+            yield node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                yield from walk(child)
+        tree = json.loads(self.message("-t", "get_tree"))
+        return [node for node in walk(tree) if node.get("app_id") == "tovracalc"]
+
+    def stop(self):
+        stop(self.process)
+        self.log.close()
+
+
+class Session:
+    def __init__(self, folder, sway):
+        self.sway = sway
+        self.folder = folder
+        runtime = os.path.join(folder, "client-runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = environment(WAYLAND_DISPLAY=sway.display, XDG_RUNTIME_DIR=runtime)
+        self.protocol_log = os.path.join(folder, "protocol.log")
+        self.app = None
+        self.accessibility = Accessibility()
+
+    def start(self):
+        env = dict(self.env, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        if "ASAN_OPTIONS" in env:
+            # QtWayland 6.4 leaves protocol objects behind at exit (the
+            # display's globals, seat devices, an activation token per window
+            # activation); leaks are for the tests offscreen and on X11.
+            env["ASAN_OPTIONS"] += ":detect_leaks=0"
+        with open(self.protocol_log, "w") as log:
+            self.app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=log)
+        wait_for("TovraCalc's window in sway's tree", lambda: len(self.sway.views()) == 1)
+        wait_for("TovraCalc on the accessibility bus", lambda: self.accessibility.frames())
+        time.sleep(0.3)
+
+    def protocol(self):
+        with open(self.protocol_log) as log:
+            return log.read()
+
+    def window(self):
+        views = self.sway.views()
+        if len(views) != 1:
+            fail(f"{len(views)} TovraCalc views where one was expected")
+        return views[0]
+
+    def keys(self, *arguments):
+        # Each wtype run makes a new virtual keyboard; keys sent before the
+        # client has taken it would be lost, hence the pause first.
+        run_tool(["wtype", "-s", "300", *arguments], env=self.env)
+        time.sleep(0.3)
+
+    def pointer(self, *arguments):
+        run_tool([pointer_helper, str(OUTPUT[0]), str(OUTPUT[1]), *map(str, arguments)], env=self.env)
+        time.sleep(0.3)
+
+    def screenshot(self, rect):
+        geometry = f"{rect['x']},{rect['y']} {rect['width']}x{rect['height']}"
+        data = run_tool(["grim", "-g", geometry, "-t", "ppm", "-"], env=self.env)
+        return read_ppm(data)
+
+    def window_is_frameless_fixed_and_named(self):
+        view = self.window()
+        if (view["rect"]["width"], view["rect"]["height"]) != (400, 500):
+            fail(f"the window is {view['rect']['width']} x {view['rect']['height']}, not 400 x 500")
+        if view["border"] != "csd" or view["deco_rect"]["height"] != 0:
+            fail(f"sway decorates the window (border {view['border']}, title bar {view['deco_rect']['height']})")
+        protocol = self.protocol()
+        for request in ("set_min_size(400, 500)", "set_max_size(400, 500)", 'set_app_id("tovracalc")'):
+            if request not in protocol:
+                fail(f"the window never sent xdg_toplevel.{request}")
+        if "get_toplevel_decoration" in protocol:
+            fail("the window asked for a server-side decoration")
+        width, height, pixel = self.screenshot(view["rect"])
+        if (width, height) != (400 * scale, 500 * scale):
+            fail(f"the window's picture is {width} x {height} device pixels")
+        if not near(pixel(0, 0), GRADIENT_START):
+            fail(f"the window's corner shows {pixel(0, 0)}, not the bare gradient: a frame is drawn")
+
+    def calculates_with_the_keyboard(self):
+        self.keys("100", "-k", "Tab", "-k", "Down", "-k", "Down", "-k", "Tab", "-k", "space")
+        try:
+            wait_for("130.00 g", lambda: self.accessibility.results() == ["130.00 g"], 5)
+        except Failure:
+            fail(f"typing 100, choosing Galdren and pressing Calculate shows {self.accessibility.results()}")
+
+    def about_shows_notices_as_child_toplevels(self):
+        # Calculate has the focus; About is next.
+        self.keys("-k", "Tab")
+        for press in range(5):
+            self.keys("-k", "space")
+            wait_for(f"maker notice {press + 1}",
+                     lambda: "Zandel Enterprise 2025" in self.accessibility.showing_notice_texts(), 5)
+            if len(self.sway.views()) != 2:
+                fail("the maker notice is not a window of its own")
+            self.keys("-k", "Return")
+            if press < 4:
+                wait_for("the maker notice to close", lambda: len(self.sway.views()) == 1, 5)
+        wait_for("the unlock notice",
+                 lambda: "Brusk Unlocked!" in self.accessibility.showing_notice_texts(), 5)
+        self.keys("-k", "Return")
+        wait_for("the unlock notice to close", lambda: len(self.sway.views()) == 1, 5)
+        toplevels = re.findall(r"get_toplevel\(new id xdg_toplevel@(\d+)\)", self.protocol())
+        parents = re.findall(r"xdg_toplevel@\d+\.set_parent\(xdg_toplevel@(\d+)\)", self.protocol())
+        if not toplevels or parents.count(toplevels[0]) < 6:
+            fail(f"the six notices did not open as children of the window ({len(parents)} set_parent requests)")
+
+    def dragging_the_background_moves_it(self):
+        before = self.window()["rect"]
+        start = (before["x"] + 300, before["y"] + 20)
+        self.pointer("drag", *start, start[0] + 100, start[1] + 50)
+        after = self.window()["rect"]
+        moved = (after["x"] - before["x"], after["y"] - before["y"])
+        if abs(moved[0] - 100) > 2 or abs(moved[1] - 50) > 2:
+            fail(f"a drag of 100, 50 moved the window by {moved}")
+        if not re.search(r"xdg_toplevel@\d+\.move\(", self.protocol()):
+            fail("the drag did not ask the compositor to move the window")
+
+    def minimise_control_asks_the_compositor(self):
+        rect = self.window()["rect"]
+        self.pointer("click", rect["x"] + 40, rect["y"] + 18)
+        if "set_minimized()" not in self.protocol():
+            fail("the minimise control did not send xdg_toplevel.set_minimized")
+
+    def crisp_at_the_output_scale(self):
+        if scale == 1:
+            return
+        if f"set_buffer_scale({scale})" not in self.protocol():
+            fail(f"the window does not draw at buffer scale {scale}")
+        _, _, pixel = self.screenshot(self.window()["rect"])
+        heading = (130 * scale, 50 * scale, 140 * scale, 30 * scale)
+        if not drawn_at_device_resolution(pixel, *heading):
+            fail(f"the heading is an enlarged picture, not drawn at scale {scale}")
+
+    def ctrl_n_opens_a_window_of_its_own(self):
+        self.keys("-M", "ctrl", "n", "-m", "ctrl")
+        wait_for("a second window", lambda: len(self.sway.views()) == 2, 5)
+        wait_for("the second window on the accessibility bus", lambda: len(self.accessibility.frames()) == 2, 5)
+        results = self.accessibility.results()
+        if results != ["", "130.00 g"]:
+            fail(f"the two windows show {results}, not an empty result beside 130.00 g")
+
+    def compositor_close_ends_the_last_window_with_0(self):
+        first, second = self.sway.views()
+        self.sway.message(f"[con_id={second['id']}] kill")
+        wait_for("the second window to close", lambda: len(self.sway.views()) == 1, 5)
+        if self.app.poll() is not None:
+            fail("the program ended with a window still open")
+        self.sway.message(f"[con_id={first['id']}] kill")
+        try:
+            status = self.app.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end when the compositor closed its last window")
+        if status != 0:
+            said = [line for line in self.protocol().splitlines() if not line.startswith("[")]
+            fail(f"the program ended with status {status}: {chr(10).join(said[-60:])}")
+
+
+def main():
+    need_tools("sway", "swaymsg", "wtype", "grim", "setpriv")
+    if pointer_helper.startswith("missing:"):
+        fail("the virtual pointer helper cannot start: " + pointer_helper[len("missing:"):] + " not installed")
+    folder = tempfile.mkdtemp()
+    sway = Sway(folder)
+    session = Session(folder, sway)
+    try:
+        session.start()
+        for check in (session.window_is_frameless_fixed_and_named, session.calculates_with_the_keyboard,
+                      session.about_shows_notices_as_child_toplevels, session.dragging_the_background_moves_it,
+                      session.crisp_at_the_output_scale, session.minimise_control_asks_the_compositor,
+                      session.ctrl_n_opens_a_window_of_its_own, session.compositor_close_ends_the_last_window_with_0):
+            check()
+    finally:
+        stop(session.app)
+        sway.stop()
+        subprocess.run(["rm", "-rf", folder])
+    print(f"wayland at scale {scale}: frameless 400 x 500 tovracalc, 130.00 g typed, six notices as child "
+          "toplevels, dragged, minimise asked, Ctrl+N, compositor close ended it with 0")
+
+
+sys.exit(run_checks("wayland", [main]))

@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+"""TovraCalc under a real X11 window manager: Xvfb with openbox, both
+started here. The built program is driven with xdotool and wmctrl; what the
+window manager made of the window is read from its properties (xprop), its
+geometry and screenshots of the screen.
+
+Usage: x11_session.py PROGRAM"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+from desktop_session import (GRADIENT_END, GRADIENT_START, environment, fail, need_tools, near, read_ppm, run_checks, run_tool, stop,
+                             wait_for)
+
+program = sys.argv[1]
+
+
+class Display:
+    def __init__(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                        "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as announced:
+            number = announced.readline().strip()
+        if not number:
+            stop(self.server)
+            fail("Xvfb cannot start")
+        self.env = environment(DISPLAY=":" + number)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for("openbox's _NET_SUPPORTING_WM_CHECK on the root window",
+                     lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+        except Exception:
+            self.stop()
+            fail("openbox cannot start")
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
+
+    def stop(self):
+        stop(self.window_manager)
+        stop(self.server)
+
+
+class Session:
+    def __init__(self, display):
+        self.display = display
+        self.app = None
+
+    def run(self, *command):
+        return self.display.run(*command)
+
+    def start(self):
+        self.app = subprocess.Popen([program], env=self.display.env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        self.main = wait_for("TovraCalc's window", lambda: self.windows()[:1])[0]
+        time.sleep(0.3)
+
+    def windows(self):
+        return self.run("xdotool", "search", "--onlyvisible", "--name", "^TovraCalc$").split()
+
+    def geometry(self, window):
+        fields = dict(line.split("=") for line in self.run("xdotool", "getwindowgeometry", "--shell",
+                                                          window).split())
+        return {key: int(fields[key.upper()]) for key in ("x", "y", "width", "height")}
+
+    def property(self, window, name):
+        return self.run("xprop", "-id", window, name)
+
+    def screenshot(self):
+        data = run_tool(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.display.env)
+        return read_ppm(data)
+
+    def click(self, window, x, y):
+        where = self.geometry(window)
+        self.run("xdotool", "mousemove", str(where["x"] + x), str(where["y"] + y), "click", "1")
+        time.sleep(0.4)
+
+    def activate(self, window):
+        self.run("xdotool", "windowactivate", "--sync", window)
+        time.sleep(0.2)
+
+    def key(self, window, keys):
+        self.activate(window)
+        self.run("xdotool", "key", "--clearmodifiers", keys)
+        time.sleep(0.4)
+
+    def no_frame_is_drawn(self):
+        extents = self.property(self.main, "_NET_FRAME_EXTENTS")
+        if not re.search(r"= 0, 0, 0, 0$", extents.strip()):
+            fail(f"the window manager frames the window: {extents.strip()}")
+        where = self.geometry(self.main)
+        if (where["width"], where["height"]) != (400, 500):
+            fail(f"the window is {where['width']} x {where['height']}, not 400 x 500")
+        _, _, pixel = self.screenshot()
+        corners = (((where["x"], where["y"]), GRADIENT_START),
+                   ((where["x"] + 399, where["y"] + 499), GRADIENT_END))
+        for corner, colour in corners:
+            if not near(pixel(*corner), colour):
+                fail(f"the screen shows {pixel(*corner)} at the window's corner {corner}: a frame is drawn")
+
+    def window_manager_cannot_resize_it(self):
+        hints = self.property(self.main, "WM_NORMAL_HINTS")
+        for line in ("program specified minimum size: 400 by 500", "program specified maximum size: 400 by 500"):
+            if line not in hints:
+                fail(f"WM_NORMAL_HINTS lack '{line}'")
+        if "_NET_WM_ACTION_RESIZE" in self.property(self.main, "_NET_WM_ALLOWED_ACTIONS"):
+            fail("the window manager offers to resize the window")
+        self.run("xdotool", "windowsize", self.main, "600", "700")
+        time.sleep(0.5)
+        where = self.geometry(self.main)
+        if (where["width"], where["height"]) != (400, 500):
+            fail(f"a resize request made the window {where['width']} x {where['height']}")
+
+    def dragging_the_background_moves_it(self):
+        before = self.geometry(self.main)
+        x, y = before["x"] + 300, before["y"] + 20
+        self.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+        time.sleep(0.2)
+        for step in range(1, 11):
+            self.run("xdotool", "mousemove", str(x + 10 * step), str(y + 5 * step))
+            time.sleep(0.03)
+        self.run("xdotool", "mouseup", "1")
+        time.sleep(0.4)
+        after = self.geometry(self.main)
+        moved = (after["x"] - before["x"], after["y"] - before["y"])
+        if abs(moved[0] - 100) > 2 or abs(moved[1] - 50) > 2:
+            fail(f"a drag of 100, 50 moved the window by {moved}")
+
+    def minimise_iconifies_and_activating_restores(self):
+        self.click(self.main, 40, 18)
+        wait_for("WM_STATE Iconic after the minimise control",
+                 lambda: "Iconic" in self.property(self.main, "WM_STATE"), 5)
+        self.activate(self.main)
+        wait_for("WM_STATE Normal after activating the window",
+                 lambda: "Normal" in self.property(self.main, "WM_STATE"), 5)
+
+    def notices_are_centred_over_their_window(self):
+        self.click(self.main, 200, 438)  # About
+        notice = wait_for("the maker notice", lambda: [w for w in self.windows() if w != self.main], 5)[0]
+        time.sleep(0.3)
+        box, main = self.geometry(notice), self.geometry(self.main)
+        # The window manager puts the notice's frame where the program asks
+        # for its content, so the content may sit up to the title bar lower.
+        title = int(self.property(notice, "_NET_FRAME_EXTENTS").split("=")[1].split(",")[2])
+        across = box["x"] + box["width"] / 2 - (main["x"] + main["width"] / 2)
+        down = box["y"] + box["height"] / 2 - (main["y"] + main["height"] / 2)
+        if abs(across) > 2 or not -2 <= down <= title + 2:
+            fail(f"the notice's centre is {across}, {down} off its window's (title bar {title})")
+        self.key(notice, "Escape")
+        wait_for("the notice to close", lambda: self.windows() == [self.main], 5)
+
+    def close_control_and_window_manager_close_end_their_windows(self):
+        self.key(self.main, "ctrl+n")
+        second = wait_for("the window Ctrl+N opens", lambda: [w for w in self.windows() if w != self.main], 5)[0]
+        self.click(second, 18, 18)  # its close control
+        wait_for("the second window to close", lambda: self.windows() == [self.main], 5)
+        if self.app.poll() is not None:
+            fail("the program ended with a window still open")
+        self.run("wmctrl", "-i", "-c", self.main)
+        try:
+            status = self.app.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end when the window manager closed its last window")
+        if status != 0:
+            fail(f"the program ended with status {status}")
+
+
+def main():
+    need_tools("Xvfb", "openbox", "xdotool", "xprop", "wmctrl", "import")
+    display = Display()
+    session = Session(display)
+    try:
+        session.start()
+        for check in (session.no_frame_is_drawn, session.window_manager_cannot_resize_it,
+                      session.dragging_the_background_moves_it, session.minimise_iconifies_and_activating_restores,
+                      session.notices_are_centred_over_their_window,
+                      session.close_control_and_window_manager_close_end_their_windows):
+            check()
+    finally:
+        stop(session.app)
+        display.stop()
+    print("x11 under openbox: no frame, not resizable, dragged, iconified and restored, notice centred, "
+          "close control and window manager close ended the windows with 0")
+
+
+sys.exit(run_checks("x11", [main]))
