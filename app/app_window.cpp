@@ -105,7 +105,11 @@ AppWindow *openWindow(const QWidget *origin)
         window->move(cascadedFrom(*origin));
     }
     window->show();
-    window->activateWindow();
+    // The first window leaves activating it to the window manager, as a
+    // program being launched should; one opened from another takes over.
+    if (origin != nullptr) {
+        window->activateWindow();
+    }
     return window;
 }
 

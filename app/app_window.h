@@ -31,10 +31,10 @@ private:
     ContentView *m_contentView;
 };
 
-// Opens a new calculator window with every default and makes it the active
-// window, focused in its amount field. With an origin, it opens offset from
-// that window and on its screen, where the window manager leaves placement
-// to the program. The window deletes itself, view and state, once closed.
+// Opens a new calculator window with every default, its focus in its amount
+// field. With an origin it becomes the active window and opens offset from
+// the origin, on its screen, where the window manager leaves placement to
+// the program. The window deletes itself, view and state, once closed.
 AppWindow *openWindow(const QWidget *origin = nullptr);
 
 } // namespace tovracalc
