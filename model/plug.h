@@ -27,13 +27,13 @@ struct PlugInfo
 
 // The one table of suppliers, in the order the picker lists them. brusk's
 // factor is never used: calculating with it shows "∞" instead.
-inline constexpr std::array plugTable{std::to_array<PlugInfo>({
+inline constexpr auto plugTable = std::to_array<PlugInfo>({
     {Plug::orbo, "Orbo", 0.9},
     {Plug::tuvik, "Tuvik", 0.5},
     {Plug::galdren, "Galdren", 1.3},
     {Plug::fenno, "Fenno", 1.0},
     {Plug::brusk, "Brusk", 0.0},
-})};
+});
 
 constexpr const PlugInfo &info(Plug plug)
 {
