@@ -13,17 +13,29 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <type_traits>
 
 namespace tovracalc::testing {
 
+// The view's child of that type and name. A missing one fails the running
+// test with one line naming it, and a hidden stand-in of the type takes its
+// place inside the view: the test then stops at its next check instead of
+// crashing, and the test functions after it still run.
 template<typename Widget>
 Widget *child(const QWidget &view, const char *name)
 {
-    auto *widget = view.findChild<Widget *>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-        qFatal("no child widget named %s", name);
+    const QString objectName = QString::fromLatin1(name);
+    if (auto *widget = view.findChild<Widget *>(objectName)) {
+        return widget;
     }
-    return widget;
+    QTest::qFail(qPrintable(QStringLiteral("no child widget named ") + objectName), __FILE__, __LINE__);
+    if constexpr (std::is_constructible_v<Widget, QWidget *>) {
+        auto *standIn = new Widget(const_cast<QWidget *>(&view));
+        standIn->setObjectName(objectName);
+        return standIn;
+    } else {
+        return nullptr;
+    }
 }
 
 inline QLineEdit *amountEdit(const QWidget &view)
