@@ -51,7 +51,7 @@ void setUpApplication(QTranslator &translator)
 {
     QApplication::setApplicationName(QStringLiteral("TovraCalc"));
     // Lets Wayland compositors match the window to its desktop entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tovracalc"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tovracalc.TovraCalc"));
     QApplication::setWindowIcon(windowIcon());
     new BlinkTimeout(BlinkTimeout::desktopTimeout, QCoreApplication::instance());
     if (loadTranslation(translator, QLocale(), translationFolders())) {

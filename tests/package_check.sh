@@ -21,7 +21,7 @@ echo "lintian: no error or warning"
 package=$(ls "$deb_dir"/tovracalc_*.deb)
 dpkg-deb -x "$package" "$scratch"
 expected="./usr/bin/tovracalc
-./usr/share/applications/tovracalc.desktop
+./usr/share/applications/org.tovracalc.TovraCalc.desktop
 ./usr/share/doc/tovracalc/changelog.gz
 ./usr/share/doc/tovracalc/copyright
 ./usr/share/icons/hicolor/scalable/apps/tovracalc.svg

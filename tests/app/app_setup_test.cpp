@@ -97,7 +97,7 @@ void AppSetupTest::startUpInstallsTheTranslationAndTheIcon()
     tovracalc::setUpApplication(translator);
 
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("TovraCalc"));
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("tovracalc"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.tovracalc.TovraCalc"));
 
     QCOMPARE(QCoreApplication::translate("tovracalc::ContentView", "About"), QStringLiteral("Info"));
     const QImage icon = QApplication::windowIcon().pixmap(64).toImage();

@@ -10,7 +10,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-desktop-file-validate "$prefix/share/applications/tovracalc.desktop"
+desktop-file-validate "$prefix/share/applications/org.tovracalc.TovraCalc.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml"
 icon=$prefix/share/icons/hicolor/scalable/apps/tovracalc.svg
 grep -q '<svg' "$icon" || { echo "no SVG icon at $icon" >&2; exit 1; }

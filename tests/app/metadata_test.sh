@@ -14,9 +14,9 @@ fail() {
     exit 1
 }
 
-desktop-file-validate "$data/tovracalc.desktop"
+desktop-file-validate "$data/org.tovracalc.TovraCalc.desktop"
 for language in de cs; do
-    grep -q "^Comment\[$language\]=" "$data/tovracalc.desktop" || fail "the desktop entry has no $language comment"
+    grep -q "^Comment\[$language\]=" "$data/org.tovracalc.TovraCalc.desktop" || fail "the desktop entry has no $language comment"
 done
 report=$(appstreamcli validate --pedantic --no-net "$data/org.tovracalc.TovraCalc.metainfo.xml" 2>&1) ||
     fail "$report"

@@ -68,7 +68,7 @@ class Sway:
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 yield from walk(child)
         tree = json.loads(self.message("-t", "get_tree"))
-        return [node for node in walk(tree) if node.get("app_id") == "tovracalc"]
+        return [node for node in walk(tree) if node.get("app_id") == "org.tovracalc.TovraCalc"]
 
     def stop(self):
         stop(self.process)
@@ -132,7 +132,7 @@ class Session:
         if view["border"] != "csd" or view["deco_rect"]["height"] != 0:
             fail(f"sway decorates the window (border {view['border']}, title bar {view['deco_rect']['height']})")
         protocol = self.protocol()
-        for request in ("set_min_size(400, 500)", "set_max_size(400, 500)", 'set_app_id("tovracalc")'):
+        for request in ("set_min_size(400, 500)", "set_max_size(400, 500)", 'set_app_id("org.tovracalc.TovraCalc")'):
             if request not in protocol:
                 fail(f"the window never sent xdg_toplevel.{request}")
         if "get_toplevel_decoration" in protocol:
