@@ -14,7 +14,7 @@ class WindowControlButton : public QAbstractButton
 public:
     enum class Glyph { close, minimize };
 
-    WindowControlButton(Glyph glyph, QWidget *parent = nullptr);
+    explicit WindowControlButton(Glyph glyph, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
 
