@@ -1,5 +1,7 @@
 #include "app/window_controls.h"
 
+#include "ui/look.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -34,8 +36,7 @@ void WindowControlButton::paintEvent(QPaintEvent *)
     painter.setBrush(QColor::fromRgbF(1.0F, 1.0F, 1.0F, static_cast<float>(fill)));
     painter.drawEllipse(circle);
 
-    // A dark glyph reads on the light circle over both ends of the gradient.
-    painter.setPen(QPen(QColor(0x0B, 0x4F, 0x44), 1.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(controlGlyph(), 1.5, Qt::SolidLine, Qt::RoundCap));
     const QPointF c = circle.center();
     const qreal r = circle.width() / 4.5;
     if (m_glyph == Glyph::close) {

@@ -61,7 +61,7 @@ const QPalette &aboutBezelPalette()
     static const QPalette bezel = [] {
         QPalette palette = QGuiApplication::palette();
         palette.setColor(QPalette::ButtonText, nearWhite());
-        palette.setColor(QPalette::Button, QColor(0x0B, 0x6E, 0x5C));
+        palette.setColor(QPalette::Button, aboutBezel());
         return palette;
     }();
     return bezel;
@@ -149,12 +149,11 @@ void ContentView::createWidgets()
 
 void ContentView::createLayout()
 {
-    const QColor inputFill = QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.2F);
     auto *amountSection = new Section(makeCaption(tr("Enter Amount")), m_amountEdit, 4,
-                                      SectionBox{8, inputFill, QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.5F)});
+                                      SectionBox{8, fieldFill(), fieldOutline()});
     amountSection->setObjectName(QStringLiteral("amountSection"));
-    auto *plugSection =
-        new Section(makeCaption(tr("Select Plug")), m_plugPicker, 4, SectionBox{6, inputFill, std::nullopt});
+    auto *plugSection = new Section(makeCaption(tr("Select Plug")), m_plugPicker, 4,
+                                    SectionBox{6, fieldFill(), std::nullopt});
     plugSection->setObjectName(QStringLiteral("plugSection"));
     auto *resultSection = new Section(makeCaption(tr("Real Amount"), 2), m_resultBox,
                                       style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));

@@ -41,7 +41,7 @@ void RingedButton::paintEvent(QPaintEvent *)
     option.palette = m_bezel;
     painter.drawControl(QStyle::CE_PushButton, option);
     if (hasFocus()) {
-        drawFocusRing(painter, QRectF(rect()), 4.0);
+        drawFocusRing(painter, QRectF(rect()), styledButtonRingRadius);
     }
 }
 

@@ -3,6 +3,8 @@
 // red buttons, and the soft shadow under the Calculate button.
 #pragma once
 
+#include "ui/look.h"
+
 #include <QPalette>
 #include <QPushButton>
 #include <QRectF>
@@ -10,8 +12,6 @@
 class QPainter;
 
 namespace tovracalc {
-
-inline constexpr qreal cornerRadius = 8.0;
 
 // Draws the ring just inside area.
 void drawFocusRing(QPainter &painter, const QRectF &area, qreal radius = cornerRadius);

@@ -1,18 +1,53 @@
-// The look the view's parts share: the width of its column of controls, the
-// near-white of the result box and the About label, and fonts by pixel size.
+// The look the window's parts share, each fact given once: the width of the
+// column of controls, the rounding of corners, the colours drawn over the
+// gradient, and fonts by pixel size.
 #pragma once
 
 #include <QColor>
 #include <QFont>
+#include <QtGlobal>
 
 namespace tovracalc {
 
 // Width of the amount field, the picker, the Calculate label and the result box.
 inline constexpr int controlWidth = 200;
 
+// The corners of the boxes behind the controls and of the Calculate button.
+inline constexpr qreal cornerRadius = 8.0;
+
+// The tighter corners of the focus ring on a button the style draws itself,
+// which follow the style's smaller rounding of its bezel.
+inline constexpr qreal styledButtonRingRadius = 4.0;
+
+// The result box and the About label.
 inline QColor nearWhite()
 {
     return QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.9F);
+}
+
+// The translucent box behind the amount field and the picker.
+inline QColor fieldFill()
+{
+    return QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.2F);
+}
+
+// The line around the amount field's box.
+inline QColor fieldOutline()
+{
+    return QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.5F);
+}
+
+// The About button's bezel: a deep green, dark enough for its near-white label.
+inline QColor aboutBezel()
+{
+    return {0x0B, 0x6E, 0x5C};
+}
+
+// The window controls' glyphs: dark, so they read on the light circles over
+// both ends of the gradient.
+inline QColor controlGlyph()
+{
+    return {0x0B, 0x4F, 0x44};
 }
 
 // The base font at a size in pixels and a weight, the way every text of the
