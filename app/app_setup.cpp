@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QPixmap>
-#include <QTranslator>
 
 namespace tovracalc {
 
@@ -32,30 +32,31 @@ QIcon windowIcon()
     return QIcon(QPixmap::fromImage(image.copy()));
 }
 
-QStringList translationFolders()
+bool loadProgramTranslation(QTranslator &translator, const QLocale &locale)
 {
-    return {QCoreApplication::applicationDirPath(), QStringLiteral(":/i18n")};
+    return translator.load(locale, QStringLiteral("tovracalc"), QStringLiteral("_"),
+                           QStringLiteral(":/i18n"));
 }
 
-bool loadTranslation(QTranslator &translator, const QLocale &locale, const QStringList &folders)
+bool loadQtTranslation(QTranslator &translator, const QString &language)
 {
-    for (const QString &folder : folders) {
-        if (translator.load(locale, QStringLiteral("tovracalc"), QStringLiteral("_"), folder)) {
-            return true;
-        }
-    }
-    return false;
+    return translator.load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-void setUpApplication(QTranslator &translator)
+void setUpApplication(Translators &translators)
 {
     QApplication::setApplicationName(QStringLiteral("TovraCalc"));
     // Lets Wayland compositors match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tovracalc.TovraCalc"));
     QApplication::setWindowIcon(windowIcon());
     new BlinkTimeout(BlinkTimeout::desktopTimeout, QCoreApplication::instance());
-    if (loadTranslation(translator, QLocale(), translationFolders())) {
-        QCoreApplication::installTranslator(&translator);
+    if (!loadProgramTranslation(translators.program, QLocale())) {
+        return;
+    }
+    QCoreApplication::installTranslator(&translators.program);
+    if (loadQtTranslation(translators.qt, translators.program.language())) {
+        QCoreApplication::installTranslator(&translators.qt);
     }
 }
 

@@ -1,29 +1,39 @@
 // What the application sets up before its window opens: its names, its icon
-// and a translation for the user's language when one is installed.
+// and, for the user's language, its own translation and Qt's.
 #pragma once
 
 #include <QLocale>
-#include <QStringList>
+#include <QTranslator>
 
 class QIcon;
-class QTranslator;
 
 namespace tovracalc {
 
-// Where translations (tovracalc_<language>.qm) are looked for: beside the
-// program, then in its resources.
-QStringList translationFolders();
+// The two catalogues a translated window speaks from: the program's own
+// texts, and Qt's for what Qt's widgets show by themselves (the amount
+// field's Undo, Copy and Paste menu, for one).
+struct Translators
+{
+    QTranslator program;
+    QTranslator qt;
+};
 
-// Loads the first of folders that holds a translation for one of locale's
-// languages; false when none does.
-bool loadTranslation(QTranslator &translator, const QLocale &locale, const QStringList &folders);
+// Loads the program's catalogue (built into it) for the first of locale's
+// languages it is translated into; false when it speaks none of them.
+bool loadProgramTranslation(QTranslator &translator, const QLocale &locale);
+
+// Loads Qt's own catalogue (qtbase_<language>, where Qt's translations are
+// installed) for the language; false when it is not installed.
+bool loadQtTranslation(QTranslator &translator, const QString &language);
 
 // The window icon, from the pixels the build rendered from the desktop's SVG.
 QIcon windowIcon();
 
-// Names and icon of the running application, its translation, which
-// translator holds for as long as the application runs, and the end of
-// cursor blinking after a while without input.
-void setUpApplication(QTranslator &translator);
+// Names and icon of the running application, its translations, which
+// translators hold for as long as the application runs, and the end of
+// cursor blinking after a while without input. Qt's catalogue is loaded for
+// the language the program's own was found in, so one window never mixes
+// two languages.
+void setUpApplication(Translators &translators);
 
 } // namespace tovracalc

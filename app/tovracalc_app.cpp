@@ -4,15 +4,14 @@
 #include "app/app_window.h"
 
 #include <QApplication>
-#include <QTranslator>
 
 namespace tovracalc {
 
 int TovraCalcApp::run(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    QTranslator translator;
-    setUpApplication(translator);
+    Translators translators;
+    setUpApplication(translators);
     openWindow();
     // Ends once the last window has closed, however it was closed.
     return QApplication::exec();

@@ -34,7 +34,8 @@ actual=$(cd "$scratch" && find . -type f -o -type l | LC_ALL=C sort)
 }
 ls "$deb_dir"/tovracalc-dbgsym_*.*deb >/dev/null 2>&1 || fail "no -dbgsym package was built"
 dpkg-deb -f "$package" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
-dpkg-deb -f "$package" Recommends | grep -qx 'qt6-wayland' || fail "Recommends is not qt6-wayland"
+[ "$(dpkg-deb -f "$package" Recommends)" = "qt6-translations-l10n, qt6-wayland" ] ||
+    fail "Recommends is not qt6-translations-l10n and qt6-wayland"
 
 warnings=$(zcat "$scratch/usr/share/man/man1/tovracalc.1.gz" | groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || fail "the packaged manual page: $warnings"

@@ -5,7 +5,7 @@
 #include "support/view_driver.h"
 
 #include <QDir>
-#include <QTemporaryDir>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 using namespace tovracalc::testing;
@@ -46,7 +46,8 @@ private:
 
 } // namespace
 
-// The program carries its translations in its resources (:/i18n).
+// The program carries its translations in its resources (:/i18n); Qt's own
+// come from where Qt's are installed.
 class AppSetupTest : public QObject
 {
     Q_OBJECT
@@ -54,8 +55,10 @@ class AppSetupTest : public QObject
 private slots:
     void cleanup();
     void findsATranslationForTheUsersLanguageOnly();
-    void findsATranslationBesideTheProgram();
-    void startUpInstallsTheTranslationAndTheIcon();
+    void readsNoCatalogueBesideTheProgram();
+    void findsQtsTranslation();
+    void startUpInstallsTheTranslationsAndTheIcon();
+    void startUpInALanguageTheProgramLacksTranslatesNothing();
 };
 
 void AppSetupTest::cleanup()
@@ -70,36 +73,54 @@ void AppSetupTest::findsATranslationForTheUsersLanguageOnly()
     QTranslator czech;
     QTranslator french;
 
-    QVERIFY(tovracalc::loadTranslation(german, QLocale(QLocale::German, QLocale::Austria),
-                                       tovracalc::translationFolders()));
-    QVERIFY(tovracalc::loadTranslation(czech, QLocale(QLocale::Czech), tovracalc::translationFolders()));
-    QVERIFY(!tovracalc::loadTranslation(french, QLocale(QLocale::French), tovracalc::translationFolders()));
+    QVERIFY(tovracalc::loadProgramTranslation(german, QLocale(QLocale::German, QLocale::Austria)));
+    QVERIFY(tovracalc::loadProgramTranslation(czech, QLocale(QLocale::Czech)));
+    QVERIFY(!tovracalc::loadProgramTranslation(french, QLocale(QLocale::French)));
     QCOMPARE(german.language(), QStringLiteral("de"));
     QCOMPARE(czech.language(), QStringLiteral("cs"));
 }
 
-void AppSetupTest::findsATranslationBesideTheProgram()
+// Installed, the program's folder is /usr/bin: a catalogue lying there is
+// not the program's, which carries its own.
+void AppSetupTest::readsNoCatalogueBesideTheProgram()
 {
-    QTemporaryDir folder;
-    QVERIFY(QFile::copy(QStringLiteral(":/i18n/tovracalc_de.qm"), folder.filePath("tovracalc_de.qm")));
+    const QString stray = QDir(QCoreApplication::applicationDirPath()).filePath("tovracalc_de.qm");
+    QFile::remove(stray);
+    QVERIFY(QFile::copy(QStringLiteral(":/i18n/tovracalc_cs.qm"), stray));
     QTranslator translator;
 
-    QVERIFY(tovracalc::loadTranslation(translator, QLocale(QLocale::German), {folder.path()}));
-    QCOMPARE(translator.translate("tovracalc::ContentView", "About"), QStringLiteral("Info"));
+    const bool loaded = tovracalc::loadProgramTranslation(translator, QLocale(QLocale::German));
+    const QString about = translator.translate("tovracalc::ContentView", "About");
+    QFile::remove(stray);
+
+    QVERIFY(loaded);
+    QCOMPARE(about, QStringLiteral("Info"));
 }
 
-void AppSetupTest::startUpInstallsTheTranslationAndTheIcon()
+void AppSetupTest::findsQtsTranslation()
+{
+    for (const auto &[language, copy] : {std::pair{"de", "&Kopieren"}, std::pair{"cs", "&Kopírovat"}}) {
+        QTranslator translator;
+        QVERIFY2(tovracalc::loadQtTranslation(translator, QString::fromLatin1(language)),
+                 qPrintable(QStringLiteral("no qtbase_%1 in %2 (qt6-translations-l10n)")
+                                .arg(language, QLibraryInfo::path(QLibraryInfo::TranslationsPath))));
+        QCOMPARE(translator.translate("QLineEdit", "&Copy"), QString::fromUtf8(copy));
+    }
+}
+
+void AppSetupTest::startUpInstallsTheTranslationsAndTheIcon()
 {
     QLocale::setDefault(QLocale(QLocale::German));
     const ApplicationSetupGuard restore;
-    QTranslator translator; // uninstalls itself when it goes
+    tovracalc::Translators translators; // uninstall themselves when they go
 
-    tovracalc::setUpApplication(translator);
+    tovracalc::setUpApplication(translators);
 
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("TovraCalc"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.tovracalc.TovraCalc"));
 
     QCOMPARE(QCoreApplication::translate("tovracalc::ContentView", "About"), QStringLiteral("Info"));
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "Select All"), QStringLiteral("Alles auswählen"));
     const QImage icon = QApplication::windowIcon().pixmap(64).toImage();
     QCOMPARE(icon.size(), QSize(64, 64));
 
@@ -110,6 +131,22 @@ void AppSetupTest::startUpInstallsTheTranslationAndTheIcon()
     QVERIFY(green.alpha() == 255 && green.green() > 200 && green.red() < 60);
     const QColor box = icon.pixelColor(16, 46);
     QVERIFY(box.red() > 220 && box.green() > 220 && box.blue() > 220);
+}
+
+// Qt's French would leave a French speaker a window half in English and
+// half in French; the whole window stays English instead.
+void AppSetupTest::startUpInALanguageTheProgramLacksTranslatesNothing()
+{
+    QLocale::setDefault(QLocale(QLocale::French));
+    const ApplicationSetupGuard restore;
+    QTranslator qtsFrench;
+    QVERIFY(tovracalc::loadQtTranslation(qtsFrench, QStringLiteral("fr")));
+    tovracalc::Translators translators;
+
+    tovracalc::setUpApplication(translators);
+
+    QCOMPARE(QCoreApplication::translate("tovracalc::ContentView", "About"), QStringLiteral("About"));
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "Select All"), QStringLiteral("Select All"));
 }
 
 QTEST_MAIN(AppSetupTest)

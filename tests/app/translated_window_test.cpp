@@ -42,12 +42,14 @@ private slots:
     void initTestCase();
     void cleanup();
     void fixedTextsAreTranslatedAndFit();
-    void controlsAndCopyAreTranslated();
+    void controlsAreTranslated();
+    void contextMenusAreTranslated_data();
+    void contextMenusAreTranslated();
     void noticesAndOkAreTranslated();
     void stateTextsAndResultsStayAsTheyAre();
 
 private:
-    QTranslator m_translator;
+    tovracalc::Translators m_translators;
 };
 
 void TranslatedWindowTest::initTestCase()
@@ -56,8 +58,8 @@ void TranslatedWindowTest::initTestCase()
     QVERIFY2(language == u"de" || language == u"cs",
              qPrintable(
                  QStringLiteral("LANG names %1; run with de_DE.UTF-8 or cs_CZ.UTF-8").arg(QLocale().name())));
-    tovracalc::setUpApplication(m_translator);
-    QCOMPARE(m_translator.language(), language);
+    tovracalc::setUpApplication(m_translators);
+    QCOMPARE(m_translators.program.language(), language);
 }
 
 void TranslatedWindowTest::cleanup()
@@ -93,7 +95,7 @@ void TranslatedWindowTest::fixedTextsAreTranslatedAndFit()
              qPrintable(about->text() + QStringLiteral(" is cut")));
 }
 
-void TranslatedWindowTest::controlsAndCopyAreTranslated()
+void TranslatedWindowTest::controlsAreTranslated()
 {
     AppWindow *window = tovracalc::openWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -103,13 +105,48 @@ void TranslatedWindowTest::controlsAndCopyAreTranslated()
         QVERIFY(showsTranslation(control->accessibleName(), "tovracalc::WindowControls", source));
         QCOMPARE(control->toolTip(), control->accessibleName());
     }
+}
 
-    QWidget *box = child<QWidget>(*window, "resultBox");
-    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, box->mapTo(window, box->rect().center()));
+// The result box's menu is the program's; the amount field's is Qt's own,
+// and speaks the language only with Qt's catalogue loaded.
+void TranslatedWindowTest::contextMenusAreTranslated_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QStringList>("sources");
+    QTest::newRow("result box") << "resultBox"
+                                << "tovracalc::ResultBox" << QStringList{"Copy"};
+    QTest::newRow("amount field") << "amountEdit"
+                                  << "QLineEdit" << QStringList{"&Undo",  "&Redo",  "Cu&t",      "&Copy",
+                                                                "&Paste", "Delete", "Select All"};
+}
+
+void TranslatedWindowTest::contextMenusAreTranslated()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, context);
+    QFETCH(QStringList, sources);
+    AppWindow *window = tovracalc::openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QWidget *target = child<QWidget>(*window, qPrintable(widget));
+
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                      target->mapTo(window, target->rect().center()));
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu != nullptr);
-    QVERIFY(showsTranslation(menu->actions().first()->text(), "tovracalc::ResultBox", "Copy"));
+    QStringList shown;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator()) {
+            shown << action->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
+        }
+    }
     menu->close();
+    QCOMPARE(shown.size(), sources.size());
+    for (qsizetype row = 0; row < sources.size(); ++row) {
+        const QByteArray source = sources[row].toUtf8();
+        QVERIFY2(showsTranslation(shown[row], qPrintable(context), source.constData()),
+                 qPrintable(shown[row] + QStringLiteral(" for ") + sources[row]));
+    }
 }
 
 void TranslatedWindowTest::noticesAndOkAreTranslated()
