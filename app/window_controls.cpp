@@ -51,14 +51,19 @@ WindowControls::WindowControls(QWidget *window) : QWidget(window)
 {
     auto *close = new WindowControlButton(WindowControlButton::Glyph::close, this);
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setAccessibleName(tr("Close"));
-    close->setToolTip(tr("Close"));
+    //: The name and tooltip of the window's own close control: closes this
+    //: calculator window.
+    const QString closeName = tr("Close");
+    close->setAccessibleName(closeName);
+    close->setToolTip(closeName);
     connect(close, &QAbstractButton::clicked, window, &QWidget::close);
 
     auto *minimize = new WindowControlButton(WindowControlButton::Glyph::minimize, this);
     minimize->setObjectName(QStringLiteral("minimizeButton"));
-    minimize->setAccessibleName(tr("Minimize"));
-    minimize->setToolTip(tr("Minimize"));
+    //: The name and tooltip of the window's own minimise control.
+    const QString minimizeName = tr("Minimize");
+    minimize->setAccessibleName(minimizeName);
+    minimize->setToolTip(minimizeName);
     connect(minimize, &QAbstractButton::clicked, window, &QWidget::showMinimized);
 
     auto *layout = new QHBoxLayout(this);

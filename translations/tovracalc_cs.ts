@@ -5,38 +5,47 @@
     <name>tovracalc::ContentView</name>
     <message>
         <source>TovraCalc</source>
+        <extracomment>The program&apos;s name, the window&apos;s heading and the notices&apos; window title: a name, kept as it is.</extracomment>
         <translation>TovraCalc</translation>
     </message>
     <message>
         <source>Real Amount</source>
+        <extracomment>Names the box that shows the result, the amount times the supplier&apos;s factor in grams; its caption and its name for screen readers.</extracomment>
         <translation>Skutečné množství</translation>
     </message>
     <message>
         <source>About</source>
+        <extracomment>A button&apos;s label: shows a notice from the program&apos;s maker.</extracomment>
         <translation>O aplikaci</translation>
     </message>
     <message>
         <source>Enter Amount</source>
+        <extracomment>The caption above the field the amount is typed into.</extracomment>
         <translation>Zadejte množství</translation>
     </message>
     <message>
         <source>Select Plug</source>
+        <extracomment>The caption above the list the supplier is picked from. &quot;Plug&quot; means a supplier.</extracomment>
         <translation>Vyberte dodavatele</translation>
     </message>
     <message>
         <source>Zandel Enterprise 2025</source>
+        <extracomment>The notice About shows: the maker&apos;s name and a year, kept as they are.</extracomment>
         <translation>Zandel Enterprise 2025</translation>
     </message>
     <message>
         <source>Brusk Unlocked!</source>
+        <extracomment>The heading of the notice that a hidden fifth supplier, Brusk, can now be picked. Brusk is a name, kept as it is.</extracomment>
         <translation>Brusk odemčen!</translation>
     </message>
     <message>
         <source>plug brusk is now available</source>
+        <extracomment>The same notice&apos;s message: &quot;plug&quot; means a supplier, Brusk is its name.</extracomment>
         <translation>Dodavatel Brusk je nyní k dispozici</translation>
     </message>
     <message>
         <source>OK</source>
+        <extracomment>The button that answers a notice.</extracomment>
         <translation>OK</translation>
     </message>
 </context>
@@ -44,6 +53,7 @@
     <name>tovracalc::ResultBox</name>
     <message>
         <source>Copy</source>
+        <extracomment>The result box&apos;s right-click menu: puts the result on the clipboard.</extracomment>
         <translation>Kopírovat</translation>
     </message>
 </context>
@@ -51,10 +61,12 @@
     <name>tovracalc::WindowControls</name>
     <message>
         <source>Close</source>
+        <extracomment>The name and tooltip of the window&apos;s own close control: closes this calculator window.</extracomment>
         <translation>Zavřít</translation>
     </message>
     <message>
         <source>Minimize</source>
+        <extracomment>The name and tooltip of the window&apos;s own minimise control.</extracomment>
         <translation>Minimalizovat</translation>
     </message>
 </context>

@@ -113,6 +113,8 @@ int ContentView::defaultPadding() const
 
 void ContentView::createWidgets()
 {
+    //: The program's name, the window's heading and the notices' window
+    //: title: a name, kept as it is.
     m_heading = new QLabel(tr("TovraCalc"));
     m_heading->setObjectName(QStringLiteral("heading"));
     m_heading->setFont(pixelFont(font(), 28, QFont::Bold));
@@ -139,8 +141,11 @@ void ContentView::createWidgets()
 
     m_resultBox = new ResultBox;
     m_resultBox->setObjectName(QStringLiteral("resultBox"));
+    //: Names the box that shows the result, the amount times the supplier's
+    //: factor in grams; its caption and its name for screen readers.
     m_resultBox->setAccessibleName(tr("Real Amount"));
 
+    //: A button's label: shows a notice from the program's maker.
     m_aboutButton = new RingedButton(tr("About"), aboutBezelPalette());
     m_aboutButton->setObjectName(QStringLiteral("aboutButton"));
     m_aboutButton->setAutoDefault(true);
@@ -149,12 +154,17 @@ void ContentView::createWidgets()
 
 void ContentView::createLayout()
 {
+    //: The caption above the field the amount is typed into.
     auto *amountSection = new Section(makeCaption(tr("Enter Amount")), m_amountEdit, 4,
                                       SectionBox{8, fieldFill(), fieldOutline()});
     amountSection->setObjectName(QStringLiteral("amountSection"));
+    //: The caption above the list the supplier is picked from. "Plug" means
+    //: a supplier.
     auto *plugSection = new Section(makeCaption(tr("Select Plug")), m_plugPicker, 4,
                                     SectionBox{6, fieldFill(), std::nullopt});
     plugSection->setObjectName(QStringLiteral("plugSection"));
+    //: Names the box that shows the result, the amount times the supplier's
+    //: factor in grams; its caption and its name for screen readers.
     auto *resultSection = new Section(makeCaption(tr("Real Amount"), 2), m_resultBox,
                                       style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
     resultSection->setObjectName(QStringLiteral("resultSection"));
@@ -233,6 +243,7 @@ void ContentView::refreshPicker()
 void ContentView::refreshNotices()
 {
     if (m_state.showZandelMessage && !m_makerNotice) {
+        //: The notice About shows: the maker's name and a year, kept as they are.
         m_makerNotice = openNotice(tr("Zandel Enterprise 2025"), QString(), [this](bool acknowledged) {
             m_makerNotice = nullptr;
             m_state.showZandelMessage = false;
@@ -243,7 +254,12 @@ void ContentView::refreshNotices()
         });
     }
     if (m_state.showUnlockMessage && !m_unlockNotice) {
-        m_unlockNotice = openNotice(tr("Brusk Unlocked!"), tr("plug brusk is now available"), [this](bool) {
+        //: The heading of the notice that a hidden fifth supplier, Brusk, can now
+        //: be picked. Brusk is a name, kept as it is.
+        const QString heading = tr("Brusk Unlocked!");
+        //: The same notice's message: "plug" means a supplier, Brusk is its name.
+        const QString message = tr("plug brusk is now available");
+        m_unlockNotice = openNotice(heading, message, [this](bool) {
             m_unlockNotice = nullptr;
             m_state.showUnlockMessage = false;
             refresh();
@@ -254,7 +270,10 @@ void ContentView::refreshNotices()
 Notice *ContentView::openNotice(const QString &title, const QString &message,
                                 std::function<void(bool)> onClosed)
 {
+    //: The button that answers a notice.
     auto *notice = new Notice(title, message, tr("OK"), this);
+    //: The program's name, the window's heading and the notices' window
+    //: title: a name, kept as it is.
     notice->setWindowTitle(tr("TovraCalc"));
     notice->setAttribute(Qt::WA_DeleteOnClose);
     connect(notice, &QDialog::finished, this,

@@ -61,6 +61,7 @@ void ResultBox::contextMenuEvent(QContextMenuEvent *event)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("resultMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    //: The result box's right-click menu: puts the result on the clipboard.
     QAction *copy = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-copy")), tr("Copy"));
     copy->setEnabled(!text().isEmpty());
     // The result cannot change while the menu is up: the menu holds the input.

@@ -27,6 +27,15 @@ for language in de cs; do
     grep -q "<summary xml:lang=\"$language\">" "$data/org.tovracalc.TovraCalc.metainfo.xml" ||
         fail "the metainfo has no $language summary"
 done
+# AppStream before 1.0 (Debian 12's) shows a developer only from <developer_name>.
+grep -q '<developer_name>The TovraCalc developers</developer_name>' "$data/org.tovracalc.TovraCalc.metainfo.xml" ||
+    fail "the metainfo has no <developer_name>"
+# Software centres show the release notes to everyone: the fifth supplier
+# stays a discovery.
+notes=$(sed -n '/<releases>/,/<\/releases>/p' "$data/org.tovracalc.TovraCalc.metainfo.xml")
+if grep -inE 'brusk|fifth|hidden|unlock' <<<"$notes"; then
+    fail "the release notes give the hidden supplier away"
+fi
 
 warnings=$(groff -man -ww -z "$data/tovracalc.1" 2>&1)
 [ -z "$warnings" ] || fail "the manual page: $warnings"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Every translation file must be current (what lupdate writes from today's
 # sources). The template holds only fixed texts: never a supplier name, the
-# Calculate label, "NEŘEŠ" or a result, which are shown verbatim. Each shipped
-# translation is complete: nothing unfinished, vanished or obsolete.
+# Calculate label, "NEŘEŠ" or a result, which are shown verbatim, and every
+# text in it tells the translator where it is shown (a translator comment in
+# the sources). Each shipped translation is complete: nothing unfinished,
+# vanished or obsolete.
 set -euo pipefail
 lupdate=$1
 translations=$2
@@ -30,6 +32,8 @@ if [ -n "$verbatim" ]; then
 fi
 
 texts=$(grep -c '<source>' "$template")
+[ "$(grep -c '<extracomment>' "$template")" -eq "$texts" ] ||
+    { echo "not every text of the template has a translator comment (//: in the sources)" >&2; exit 1; }
 for shipped in "$translations"/tovracalc_*.ts; do
     if grep -nE 'type="(unfinished|vanished|obsolete)"|<translation></translation>' "$shipped" >&2; then
         echo "$(basename "$shipped") is not complete" >&2
