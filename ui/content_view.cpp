@@ -88,13 +88,6 @@ ContentView::ContentView(QWidget *parent) : QWidget(parent), m_appGradient(makeA
     refresh();
 }
 
-ContentView::~ContentView()
-{
-    // Closing notices report back into m_state, which is about to go.
-    delete m_makerNotice;
-    delete m_unlockNotice;
-}
-
 const ContentState &ContentView::state() const
 {
     return m_state;

@@ -28,7 +28,6 @@ class ContentView : public QWidget
 
 public:
     explicit ContentView(QWidget *parent = nullptr);
-    ~ContentView() override;
 
     const ContentState &state() const;
     const QLinearGradient &appGradient() const;

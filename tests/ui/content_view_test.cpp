@@ -394,15 +394,20 @@ void ContentViewTest::pickerMovesWithHomeAndEndWithoutOpening()
     QVERIFY(!picker->isEditable());
 }
 
+// An open notice goes with its view, deleted as the view's child after the
+// view's state is gone; a notice that reported its closing on the way would
+// write into that state. Qt's dialogs report nothing when deleted.
 void ContentViewTest::closingTheViewWithANoticeOpenIsSafe()
 {
     auto shown = std::make_unique<ShownView>();
     click(aboutButton(shown->view));
     QVERIFY(openNotice() != nullptr);
+    const QSignalSpy finished(openNotice(), &QDialog::finished);
 
     shown.reset();
 
     QCOMPARE(openNotice(), nullptr);
+    QCOMPARE(finished.size(), 0);
 }
 
 namespace {
