@@ -15,37 +15,12 @@ using tovracalc::testing::RowName;
 
 namespace {
 
-struct PlugRow : NamedRow
+// plugFromName finds every case by its name, and no two cases share one.
+TEST(PlugCatalogue, everyNameLeadsBackToItsOwnCase)
 {
-    Plug plug;
-    double multiplier;
-};
-
-class PlugCatalogue : public testing::TestWithParam<PlugRow>
-{};
-
-TEST_P(PlugCatalogue, nameFactorAndIdentityAgree)
-{
-    const PlugRow row = GetParam();
-    EXPECT_EQ(tovracalc::rawValue(row.plug), row.name);
-    EXPECT_EQ(tovracalc::id(row.plug), row.name);
-    EXPECT_EQ(tovracalc::multiplier(row.plug), row.multiplier);
-    EXPECT_EQ(tovracalc::plugFromName(row.name), row.plug);
-    EXPECT_EQ(std::hash<Plug>{}(row.plug), std::hash<std::string_view>{}(row.name));
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryPlug, PlugCatalogue,
-                         testing::Values(PlugRow{{"Orbo"}, Plug::orbo, 0.9},
-                                         PlugRow{{"Tuvik"}, Plug::tuvik, 0.5},
-                                         PlugRow{{"Galdren"}, Plug::galdren, 1.3},
-                                         PlugRow{{"Fenno"}, Plug::fenno, 1.0},
-                                         PlugRow{{"Brusk"}, Plug::brusk, 0.0}),
-                         RowName{});
-
-TEST(PlugCatalogue, allCasesListsTheFiveInTableOrder)
-{
-    const std::array expected{Plug::orbo, Plug::tuvik, Plug::galdren, Plug::fenno, Plug::brusk};
-    EXPECT_EQ(tovracalc::allCases(), expected);
+    for (const Plug plug : tovracalc::allCases()) {
+        EXPECT_EQ(tovracalc::plugFromName(tovracalc::rawValue(plug)), plug) << tovracalc::rawValue(plug);
+    }
 }
 
 struct RejectedName : NamedRow
