@@ -93,11 +93,6 @@ const ContentState &ContentView::state() const
     return m_state;
 }
 
-const QLinearGradient &ContentView::appGradient() const
-{
-    return m_appGradient;
-}
-
 // The style's own padding, where the layout leaves the amount to the platform.
 int ContentView::defaultPadding() const
 {

@@ -30,7 +30,6 @@ public:
     explicit ContentView(QWidget *parent = nullptr);
 
     const ContentState &state() const;
-    const QLinearGradient &appGradient() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

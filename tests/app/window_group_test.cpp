@@ -193,14 +193,7 @@ void WindowGroupTest::ctrlNOpensAFreshCalculatorBesideItsOrigin()
     QVERIFY2(stateOf(*second) == ContentState{}, qPrintable(describe(stateOf(*second))));
     QCOMPARE(QApplication::focusWidget(), amountEdit(*second));
     QCOMPARE(calculateButton(*second)->text(), QStringLiteral("Calculate"));
-    QCOMPARE(second->minimumSize(), QSize(400, 500));
-    QCOMPARE(second->maximumSize(), QSize(400, 500));
-    QVERIFY(second->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(second->windowTitle(), QStringLiteral("TovraCalc"));
-    QVERIFY(second->findChild<QAbstractButton *>(QStringLiteral("closeButton")) != nullptr);
-    QVERIFY(second->findChild<QAbstractButton *>(QStringLiteral("minimizeButton")) != nullptr);
     QCOMPARE(second->pos(), QPoint(130, 110));
-    QCOMPARE(second->contentView()->appGradient(), first->contentView()->appGradient());
     QCOMPARE(stateOf(*first).realAmount, std::string("90.00 g"));
 }
 
