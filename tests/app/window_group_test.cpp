@@ -306,11 +306,13 @@ void WindowGroupTest::eventLoopEndsWithZeroOnceTheLastWindowCloses()
     const QList<AppWindow *> windows = openTwoWindows();
     QCOMPARE(windows.size(), 2);
     clickThroughWindow(aboutButton(*windows[1]));
+    QCOMPARE(noticesOf(*windows[1]).size(), 1);
+    QMessageBox *notice = noticesOf(*windows[1]).first();
 
     QTimer::singleShot(0, windows[0], [&] {
         closeThe(how, *windows[0]);
         if (eachWindow) {
-            keyThroughWindow(*noticesOf(*windows[1]).first(), Qt::Key_Escape);
+            keyThroughWindow(*notice, Qt::Key_Escape);
             closeThe(how, *windows[1]);
         }
     });
