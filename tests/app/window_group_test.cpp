@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -162,6 +163,8 @@ private slots:
     void cleanup();
 
     void ctrlNOpensAFreshCalculatorBesideItsOrigin();
+    void cascadeStartsAgainAtTheCornerPastTheScreensEdge_data();
+    void cascadeStartsAgainAtTheCornerPastTheScreensEdge();
     void windowsDrivenApartKeepTheirOwnState_data();
     void windowsDrivenApartKeepTheirOwnState();
     void noticeIsModalToItsOwnWindowOnly();
@@ -195,6 +198,38 @@ void WindowGroupTest::ctrlNOpensAFreshCalculatorBesideItsOrigin()
     QCOMPARE(calculateButton(*second)->text(), QStringLiteral("Calculate"));
     QCOMPARE(second->pos(), QPoint(130, 110));
     QCOMPARE(stateOf(*first).realAmount, std::string("90.00 g"));
+}
+
+void WindowGroupTest::cascadeStartsAgainAtTheCornerPastTheScreensEdge_data()
+{
+    // The room between the first window and the right and bottom edges of
+    // the screen's available area; the step is 30 pixels each way.
+    QTest::addColumn<int>("roomRight");
+    QTest::addColumn<int>("roomBelow");
+    QTest::addColumn<bool>("startsAgain");
+    QTest::newRow("the step just fits") << 30 << 30 << false;
+    QTest::newRow("a pixel short on the right") << 29 << 100 << true;
+    QTest::newRow("a pixel short below") << 100 << 29 << true;
+}
+
+void WindowGroupTest::cascadeStartsAgainAtTheCornerPastTheScreensEdge()
+{
+    QFETCH(int, roomRight);
+    QFETCH(int, roomBelow);
+    QFETCH(bool, startsAgain);
+    AppWindow *first = openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    const QRect available = first->screen()->availableGeometry();
+    const QSize frame = first->frameGeometry().size();
+    const QPoint origin(available.right() + 1 - roomRight - frame.width(),
+                        available.bottom() + 1 - roomBelow - frame.height());
+    first->move(origin);
+    QCOMPARE(first->frameGeometry().topLeft(), origin);
+
+    AppWindow *second = pressNewWindow(*first);
+
+    QVERIFY(second != nullptr);
+    QCOMPARE(second->frameGeometry().topLeft(), startsAgain ? available.topLeft() : origin + QPoint(30, 30));
 }
 
 void WindowGroupTest::windowsDrivenApartKeepTheirOwnState_data()
