@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QTranslator>
 
+#include <iterator>
+
 using namespace tovracalc::testing;
 using tovracalc::AppWindow;
 
@@ -82,12 +84,14 @@ void TranslatedWindowTest::fixedTextsAreTranslatedAndFit()
         if (label->buddy() == nullptr) {
             continue;
         }
+        QVERIFY2(found < int(std::size(captions)),
+                 qPrintable(label->text() + QStringLiteral(" is one caption too many")));
         QVERIFY2(showsTranslation(label->text(), "tovracalc::ContentView", captions[found]),
                  qPrintable(label->text()));
         QVERIFY2(fits(label), qPrintable(label->text() + QStringLiteral(" is cut")));
         ++found;
     }
-    QCOMPARE(found, 3);
+    QCOMPARE(found, int(std::size(captions)));
 
     QPushButton *about = aboutButton(*window);
     QVERIFY(showsTranslation(about->text(), "tovracalc::ContentView", "About"));
