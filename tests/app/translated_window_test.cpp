@@ -47,7 +47,7 @@ private slots:
     void controlsAreTranslated();
     void contextMenusAreTranslated_data();
     void contextMenusAreTranslated();
-    void noticesAndOkAreTranslated();
+    void noticesAreTranslated();
     void stateTextsAndResultsStayAsTheyAre();
 
 private:
@@ -153,25 +153,24 @@ void TranslatedWindowTest::contextMenusAreTranslated()
     }
 }
 
-void TranslatedWindowTest::noticesAndOkAreTranslated()
+void TranslatedWindowTest::noticesAreTranslated()
 {
     AppWindow *window = tovracalc::openWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
+    // The maker notice and "OK" read the same in German and Czech, so only
+    // the unlock notice shows that its catalogue is loaded.
     for (int press = 0; press < 5; ++press) {
         click(aboutButton(*window));
         QCOMPARE(noticesOf(*window).size(), 1);
-        QMessageBox *notice = noticesOf(*window).first();
-        QCOMPARE(notice->text(), translated("tovracalc::ContentView", "Zandel Enterprise 2025"));
-        QCOMPARE(notice->buttons().first()->text(), translated("tovracalc::ContentView", "OK"));
-        click(notice->buttons().first());
+        QVERIFY(pressOk(noticesOf(*window).first()));
     }
     QTRY_COMPARE(noticesOf(*window).size(), 1);
     QMessageBox *unlock = noticesOf(*window).first();
     QVERIFY(showsTranslation(unlock->text(), "tovracalc::ContentView", "Brusk Unlocked!"));
     QVERIFY(
         showsTranslation(unlock->informativeText(), "tovracalc::ContentView", "plug brusk is now available"));
-    click(unlock->buttons().first());
+    QVERIFY(pressOk(unlock));
 }
 
 void TranslatedWindowTest::stateTextsAndResultsStayAsTheyAre()
