@@ -198,15 +198,10 @@ void ContentViewTest::calculateShowsAmountTimesFactor_data()
     const auto row = [](const char *behaviour, const QString &amount, const QString &plug,
                         const QString &expected) { QTest::newRow(behaviour) << amount << plug << expected; };
 
-    row("orbo takes nine tenths", "100", "Orbo", "90.00 g");
-    row("tuvik takes half", "100", "Tuvik", "50.00 g");
-    row("galdren adds three tenths", "100", "Galdren", "130.00 g");
-    row("fenno keeps the amount", "100", "Fenno", "100.00 g");
-    row("hex amount", "0x1A", "Orbo", "23.40 g");
-    row("negative zero keeps its sign", "-0", "Fenno", "-0.00 g");
-    row("text counts as zero", "abc", "Tuvik", "0.00 g");
+    // The model's own tests hold the factors and the amounts' forms; these
+    // rows show the field and the picker reach the calculation.
+    row("the picked plug's factor applies", "100", "Galdren", "130.00 g");
     row("non-ascii text counts as zero", QString::fromUtf8("€ü"), "Orbo", "0.00 g");
-    row("infinity word", "inf", "Tuvik", "inf g");
 }
 
 void ContentViewTest::calculateShowsAmountTimesFactor()
