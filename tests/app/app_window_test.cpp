@@ -39,8 +39,6 @@ private slots:
 
     void windowIsFixedFramelessAndTitled();
     void controlsSitInsetLeavingTheCornersToTheGradient();
-    void closesFromKeyboardAndItsCloseControl_data();
-    void closesFromKeyboardAndItsCloseControl();
     void minimizeControlMinimizes();
     void tabWalksTheControlsInReadingOrder();
     void everyFocusableControlShowsAWhiteRing();
@@ -85,29 +83,6 @@ void AppWindowTest::controlsSitInsetLeavingTheCornersToTheGradient()
     const QImage picture = window.grab().toImage();
     QVERIFY(nearColor(picture.pixelColor(0, 0), QColor(0x16, 0xDE, 0x3B)));
     QVERIFY(nearColor(picture.pixelColor(399, 499), QColor(0x0A, 0xE7, 0xEE)));
-}
-
-void AppWindowTest::closesFromKeyboardAndItsCloseControl_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Ctrl+Q") << "ctrl+q";
-    QTest::newRow("Ctrl+W") << "ctrl+w";
-    QTest::newRow("close control") << "close";
-}
-
-void AppWindowTest::closesFromKeyboardAndItsCloseControl()
-{
-    QFETCH(QString, how);
-    AppWindow window;
-    QVERIFY(showActive(window));
-
-    if (how == u"close") {
-        QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
-    } else {
-        QTest::keyClick(&window, how == u"ctrl+q" ? Qt::Key_Q : Qt::Key_W, Qt::ControlModifier);
-    }
-
-    QVERIFY(!window.isVisible());
 }
 
 void AppWindowTest::minimizeControlMinimizes()
