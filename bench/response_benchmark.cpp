@@ -1,8 +1,9 @@
 // The cost of one user step through the real widgets on the offscreen
 // platform: an amount set, Calculate clicked and the window repainted; an
-// About press with its notice shown and closed; and how a Calculate step
-// grows with the length of the amount.
+// About press with its notice shown and closed; how a Calculate step grows
+// with the length of the amount; and a key pressed in a full amount field.
 #include "app/app_window.h"
+#include "ui/content_view.h"
 
 #include "support/view_driver.h"
 
@@ -16,7 +17,14 @@
 namespace {
 
 using tovracalc::AppWindow;
+using tovracalc::ContentView;
 using tovracalc::testing::child;
+
+// A finite amount of any length: "1." and zeros.
+QString longAmount(qsizetype length)
+{
+    return QStringLiteral("1.") + QString(length - 2, u'0');
+}
 
 void calculateStep(benchmark::State &state)
 {
@@ -61,7 +69,7 @@ void calculateByAmountLength(benchmark::State &state, bool repaint)
     AppWindow window;
     window.show();
     QApplication::processEvents();
-    child<QLineEdit>(window, "amountEdit")->setText(QStringLiteral("1.") + QString(length - 2, u'0'));
+    child<QLineEdit>(window, "amountEdit")->setText(longAmount(length));
     auto *calculate = child<QPushButton>(window, "calculateButton");
     for (auto _ : state) {
         calculate->click();
@@ -74,15 +82,35 @@ void calculateByAmountLength(benchmark::State &state, bool repaint)
 BENCHMARK_CAPTURE(calculateByAmountLength, andRepaint, true)
     ->Arg(10)
     ->Arg(1024)
-    ->Arg(1024 * 1024)
+    ->Arg(ContentView::maxAmountLength)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(calculateByAmountLength, only, false)
     ->Arg(10)
     ->Arg(1024)
-    ->Arg(1024 * 1024)
+    ->Arg(ContentView::maxAmountLength)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
+
+// One key pressed in an amount field holding as much as it may, and what it
+// changed painted: a digit, which the full field refuses, or Backspace and a
+// digit in turn, each an edit of the whole line that keeps it about full.
+void keyInAFullField(benchmark::State &state, bool refused)
+{
+    AppWindow window;
+    window.show();
+    QApplication::processEvents();
+    auto *amount = child<QLineEdit>(window, "amountEdit");
+    amount->setText(longAmount(ContentView::maxAmountLength));
+    amount->setFocus();
+    int step = 0;
+    for (auto _ : state) {
+        QTest::keyClick(amount, refused || step++ % 2 == 1 ? Qt::Key_0 : Qt::Key_Backspace);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK_CAPTURE(keyInAFullField, refused, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(keyInAFullField, editing, false)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

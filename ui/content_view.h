@@ -29,6 +29,9 @@ class ContentView : public QWidget
 public:
     explicit ContentView(QWidget *parent = nullptr);
 
+    // The most characters the amount field holds; an edit past it is refused.
+    static constexpr int maxAmountLength = 65536;
+
     const ContentState &state() const;
 
 protected:

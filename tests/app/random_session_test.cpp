@@ -9,8 +9,6 @@
 #include "ui/content_view.h"
 
 #include <QAbstractItemView>
-#include <QClipboard>
-#include <QGuiApplication>
 
 #include <random>
 
@@ -201,7 +199,6 @@ private slots:
     void initTestCase();
     void cleanup();
     void screenAgreesWithStateAfterEveryEvent();
-    void pastedMebibyteAmountIsKeptWholeAndCalculated();
 
 private:
     std::uint64_t m_seed = 0;
@@ -262,22 +259,6 @@ void RandomSessionTest::screenAgreesWithStateAfterEveryEvent()
         }
     }
     QApplication::closeAllWindows();
-}
-
-void RandomSessionTest::pastedMebibyteAmountIsKeptWholeAndCalculated()
-{
-    ContentView view;
-    view.show();
-    const QString amount = QStringLiteral("1.") + QString(1024 * 1024 - 2, u'0');
-    QGuiApplication::clipboard()->setText(amount);
-
-    amountEdit(view)->setFocus();
-    QTest::keyClick(amountEdit(view), Qt::Key_V, Qt::ControlModifier);
-    click(calculateButton(view));
-
-    QCOMPARE(amountEdit(view)->text().size(), amount.size());
-    QCOMPARE(view.state().amount.size(), std::size_t{1024 * 1024});
-    QCOMPARE(resultText(view), QStringLiteral("0.90 g"));
 }
 
 QTEST_MAIN(RandomSessionTest)

@@ -109,6 +109,8 @@ private slots:
     void pickerMovesWithHomeAndEndWithoutOpening();
     void closingTheViewWithANoticeOpenIsSafe();
     void pastedLoneSurrogateStaysAsTyped();
+    void pasteIsKeptOrRefusedWhole_data();
+    void pasteIsKeptOrRefusedWhole();
     void closingANoticeWindowDismissesItWithoutOk();
     void copyPutsTheWholeResultOnTheClipboard_data();
     void copyPutsTheWholeResultOnTheClipboard();
@@ -481,6 +483,65 @@ void ContentViewTest::pastedLoneSurrogateStaysAsTyped()
     QCOMPARE(edit->cursorPosition(), 1);
     QVERIFY(edit->isUndoAvailable());
     QCOMPARE(shown.view.state().amount, edit->text().toStdString());
+}
+
+namespace {
+
+// A finite amount of any length: "1." and zeros.
+QString longAmount(qsizetype length)
+{
+    return QStringLiteral("1.") + QString(length - 2, u'0');
+}
+
+} // namespace
+
+void ContentViewTest::pasteIsKeptOrRefusedWhole_data()
+{
+    const qsizetype limit = ContentView::maxAmountLength;
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("exactly the limit is kept whole") << QString() << longAmount(limit) << true;
+    QTest::newRow("the limit in all with the text there is kept")
+        << QStringLiteral("1.") << QString(limit - 2, u'0') << true;
+    QTest::newRow("one past the limit is refused") << QString() << longAmount(limit + 1) << false;
+    QTest::newRow("past the limit with the text there is refused")
+        << QStringLiteral("1.") << QString(limit - 1, u'0') << false;
+    QTest::newRow("ten mebibytes are refused")
+        << QStringLiteral("7") << longAmount(10 * 1024 * 1024) << false;
+}
+
+// An edit that would make the amount longer than the field holds is refused
+// as a whole, never cut to fit, which would silently change the number; Qt
+// reports the refusal, on which the desktop beeps. A key in a full field is
+// refused too.
+void ContentViewTest::pasteIsKeptOrRefusedWhole()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(bool, kept);
+    ShownView shown;
+    QLineEdit *edit = amountEdit(shown.view);
+    typeAmount(shown.view, before);
+    QSignalSpy rejected(edit, &QLineEdit::inputRejected);
+    QGuiApplication::clipboard()->setText(pasted);
+
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+
+    const QString expected = kept ? before + pasted : before;
+    QCOMPARE(edit->text().size(), expected.size());
+    QVERIFY(edit->text() == expected);
+    QCOMPARE(edit->cursorPosition(), expected.size());
+    QCOMPARE(rejected.isEmpty(), kept);
+    QCOMPARE(shown.view.state().amount.size(), static_cast<std::size_t>(expected.size()));
+
+    QTest::keyClicks(edit, "5");
+    const bool full = expected.size() == ContentView::maxAmountLength;
+    QCOMPARE(edit->text().size(), expected.size() + (full ? 0 : 1));
+    if (kept) {
+        click(calculateButton(shown.view));
+        QCOMPARE(resultText(shown.view), QStringLiteral("0.90 g"));
+    }
 }
 
 // Closing a notice's window (the window manager's close) dismisses it as
