@@ -12,7 +12,8 @@ namespace tovracalc {
 // Width of the amount field, the picker, the Calculate label and the result box.
 inline constexpr int controlWidth = 200;
 
-// The corners of the boxes behind the controls and of the Calculate button.
+// The corners of the field and picker boxes, the result box and the Calculate
+// button, and of the focus rings drawn on them.
 inline constexpr qreal cornerRadius = 8.0;
 
 // The tighter corners of the focus ring on a button the style draws itself,
