@@ -4,6 +4,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <algorithm>
+
 namespace tovracalc {
 
 void drawFocusRing(QPainter &painter, const QRectF &area, qreal radius)
@@ -32,6 +34,13 @@ void drawSoftShadow(QPainter &painter, const QRectF &area, qreal radius)
 RingedButton::RingedButton(const QString &text, const QPalette &bezel, QWidget *parent)
     : QPushButton(text, parent), m_bezel(bezel)
 {}
+
+QSize RingedButton::sizeHint() const
+{
+    QSize size = QPushButton::sizeHint();
+    size.setWidth(std::max(size.width(), fontMetrics().horizontalAdvance(text()) + 2 * buttonLabelMargin));
+    return size;
+}
 
 void RingedButton::paintEvent(QPaintEvent *)
 {

@@ -32,6 +32,10 @@ class RingedButton : public QPushButton
 public:
     RingedButton(const QString &text, const QPalette &bezel, QWidget *parent = nullptr);
 
+    // The style's size, widened where the label would come closer than
+    // buttonLabelMargin to a side.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -12,6 +12,10 @@ namespace tovracalc {
 // Width of the amount field, the picker, the Calculate label and the result box.
 inline constexpr int controlWidth = 200;
 
+// The room a label keeps to each side of its button, clear of the bezel's
+// edge and the focus ring, however long a translation makes it.
+inline constexpr int buttonLabelMargin = 12;
+
 // The corners of the field and picker boxes, the result box and the Calculate
 // button, and of the focus rings drawn on them.
 inline constexpr qreal cornerRadius = 8.0;

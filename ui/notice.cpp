@@ -1,7 +1,10 @@
 #include "ui/notice.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace tovracalc {
 
@@ -13,6 +16,8 @@ Notice::Notice(const QString &title, const QString &message, const QString &okTe
     m_okButton = addButton(okText, QMessageBox::AcceptRole);
     setDefaultButton(m_okButton);
     setAccessibleName(title);
+    // Nothing to minimise or maximise: the notice belongs to its window.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
 bool Notice::acknowledged() const
@@ -37,12 +42,32 @@ void Notice::keyPressEvent(QKeyEvent *event)
 // where the window manager leaves placing it to the program.
 void Notice::showEvent(QShowEvent *event)
 {
+    fitTextsInOneLine();
     QMessageBox::showEvent(event);
     if (const QWidget *owner = parentWidget()) {
         QRect box = geometry();
         box.moveCenter(owner->window()->geometry().center());
         setGeometry(box);
     }
+}
+
+// QMessageBox wraps the message at its longest word, which folds a short
+// sentence into a cramped column, and leaves 50 pixels beside the title,
+// which a window manager's icon and buttons overfill ("Tov…Calc"). The
+// message, a short sentence, keeps its one line here, and the box keeps room
+// for its title: the title's width in bold plus six lines' height for the
+// icon, the buttons and their padding.
+void Notice::fitTextsInOneLine()
+{
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label->text() == informativeText()) {
+            label->setWordWrap(false);
+        }
+    }
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    setMinimumWidth(std::max(minimumWidth(), title.horizontalAdvance(windowTitle()) + 6 * title.height()));
 }
 
 // QMessageBox::closeEvent is skipped on purpose: it records the close as a

@@ -1,5 +1,7 @@
 // A notice with a single "OK". Escape or closing the window dismisses it too,
-// but only "OK" counts as acknowledging it.
+// but only "OK" counts as acknowledging it. It asks the window manager for a
+// title bar with a close button only, and is wide enough for its message on
+// one line and its title in the title bar, in every language.
 #pragma once
 
 #include <QMessageBox>
@@ -22,6 +24,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void fitTextsInOneLine();
+
     QPushButton *m_okButton;
 };
 

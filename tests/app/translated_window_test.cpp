@@ -1,11 +1,13 @@
 // The window as a German or Czech speaker sees it: run with LANG set to
 // de_DE.UTF-8 or cs_CZ.UTF-8, the program starts as it always does and every
-// fixed text shows in that language, uncut, while supplier names, the
-// Calculate label and results stay as they are.
+// fixed text shows in that language, uncut and clear of the edges around
+// it, while supplier names, the Calculate label and results stay as they are.
 #include "app/app_setup.h"
 #include "app/app_window.h"
 
 #include "support/view_driver.h"
+#include "ui/look.h"
+#include "ui/section.h"
 
 #include <QMenu>
 #include <QTranslator>
@@ -29,9 +31,29 @@ bool showsTranslation(const QString &shown, const char *context, const char *sou
     return shown == translated(context, source) && shown != QLatin1String(source);
 }
 
+int advance(const QWidget *widget, const QString &text)
+{
+    return widget->fontMetrics().horizontalAdvance(text);
+}
+
 bool fits(const QLabel *label)
 {
-    return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+    return advance(label, label->text()) <= label->contentsRect().width();
+}
+
+// A caption ends at least a button's label margin before the right edge of
+// the box under it.
+bool keepsMargin(const QLabel *caption)
+{
+    const auto *section = qobject_cast<const tovracalc::Section *>(caption->parentWidget());
+    return section != nullptr &&
+           advance(caption, caption->text()) + tovracalc::buttonLabelMargin <= section->boxRect().width();
+}
+
+// A button's label keeps its margin to both sides.
+bool keepsMargin(const QAbstractButton *button)
+{
+    return advance(button, button->text()) + 2 * tovracalc::buttonLabelMargin <= button->width();
 }
 
 } // namespace
@@ -89,14 +111,17 @@ void TranslatedWindowTest::fixedTextsAreTranslatedAndFit()
         QVERIFY2(showsTranslation(label->text(), "tovracalc::ContentView", captions[found]),
                  qPrintable(label->text()));
         QVERIFY2(fits(label), qPrintable(label->text() + QStringLiteral(" is cut")));
+        QVERIFY2(keepsMargin(label), qPrintable(label->text() + QStringLiteral(" runs to its box's edge")));
         ++found;
     }
     QCOMPARE(found, int(std::size(captions)));
 
     QPushButton *about = aboutButton(*window);
     QVERIFY(showsTranslation(about->text(), "tovracalc::ContentView", "About"));
-    QVERIFY2(about->sizeHint().width() <= about->width(),
-             qPrintable(about->text() + QStringLiteral(" is cut")));
+    QVERIFY2(keepsMargin(about), qPrintable(QStringLiteral("%1 leaves %2 px to the sides of its %3 px")
+                                                .arg(about->text())
+                                                .arg(about->width() - advance(about, about->text()))
+                                                .arg(about->width())));
 }
 
 void TranslatedWindowTest::controlsAreTranslated()
@@ -163,6 +188,7 @@ void TranslatedWindowTest::noticesAreTranslated()
     for (int press = 0; press < 5; ++press) {
         click(aboutButton(*window));
         QCOMPARE(noticesOf(*window).size(), 1);
+        QVERIFY(keepsMargin(noticesOf(*window).first()->buttons().first()));
         QVERIFY(pressOk(noticesOf(*window).first()));
     }
     QTRY_COMPARE(noticesOf(*window).size(), 1);
@@ -170,6 +196,14 @@ void TranslatedWindowTest::noticesAreTranslated()
     QVERIFY(showsTranslation(unlock->text(), "tovracalc::ContentView", "Brusk Unlocked!"));
     QVERIFY(
         showsTranslation(unlock->informativeText(), "tovracalc::ContentView", "plug brusk is now available"));
+    QVERIFY(keepsMargin(unlock->buttons().first()));
+    // The message reads as one line, not folded into a narrow column.
+    QLabel *message = nullptr;
+    for (QLabel *label : unlock->findChildren<QLabel *>()) {
+        message = label->text() == unlock->informativeText() ? label : message;
+    }
+    QVERIFY(message != nullptr);
+    QVERIFY2(fits(message), qPrintable(message->text() + QStringLiteral(" wraps")));
     QVERIFY(pressOk(unlock));
 }
 

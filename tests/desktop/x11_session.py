@@ -155,6 +155,37 @@ class Session:
         self.key(notice, "Escape")
         wait_for("the notice to close", lambda: self.windows() == [self.main], 5)
 
+    def notice_is_a_dialog_with_only_a_close(self):
+        """The notice asks for a dialog's title bar with a close button alone
+        (Motif hints without minimise or maximise), and the window manager
+        offers neither maximising nor resizing it. Openbox offers every dialog
+        minimising, whatever its hints; there it takes the notice's window
+        along, and activating the window brings both back."""
+        self.click(self.main, 200, 438)  # About
+        notice = wait_for("the maker notice", lambda: [w for w in self.windows() if w != self.main], 5)[0]
+        time.sleep(0.3)
+        types = self.property(notice, "_NET_WM_WINDOW_TYPE").split("=")[-1].split(",")
+        if types[0].strip() != "_NET_WM_WINDOW_TYPE_DIALOG":
+            fail(f"the notice's window type is {types[0].strip()}, not a dialog")
+        hints = [int(field, 16) for field in self.property(notice, "_MOTIF_WM_HINTS").split("=")[-1].split(",")]
+        flags, functions, decorations = hints[:3]
+        # Motif: functions minimise 0x8, maximise 0x10; decorations 0x20, 0x40.
+        if flags & 0x3 != 0x3 or functions & 0x18 or decorations & 0x60:
+            fail(f"the notice's Motif hints {hints} allow minimising or maximising it")
+        actions = self.property(notice, "_NET_WM_ALLOWED_ACTIONS")
+        for action in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"):
+            if action in actions:
+                fail(f"the window manager offers {action} for the notice")
+        self.run("xdotool", "windowminimize", notice)
+        for window, what in ((notice, "notice"), (self.main, "window")):
+            wait_for(f"the {what} iconified with the notice", lambda: "Iconic" in self.property(window, "WM_STATE"), 5)
+        self.activate(self.main)
+        for window, what in ((notice, "notice"), (self.main, "window")):
+            wait_for(f"the {what} back on activating the window",
+                     lambda: "Normal" in self.property(window, "WM_STATE"), 5)
+        self.key(notice, "Escape")
+        wait_for("the notice to close", lambda: self.windows() == [self.main], 5)
+
     def close_control_and_window_manager_close_end_their_windows(self):
         self.key(self.main, "ctrl+n")
         second = wait_for("the window Ctrl+N opens", lambda: [w for w in self.windows() if w != self.main], 5)[0]
@@ -179,14 +210,14 @@ def main():
         session.start()
         for check in (session.no_frame_is_drawn, session.window_manager_cannot_resize_it,
                       session.dragging_the_background_moves_it, session.minimise_iconifies_and_activating_restores,
-                      session.notices_are_centred_over_their_window,
+                      session.notices_are_centred_over_their_window, session.notice_is_a_dialog_with_only_a_close,
                       session.close_control_and_window_manager_close_end_their_windows):
             check()
     finally:
         stop(session.app)
         display.stop()
     print("x11 under openbox: no frame, not resizable, dragged, iconified and restored, notice centred, "
-          "close control and window manager close ended the windows with 0")
+          "notice a dialog with only a close, close control and window manager close ended the windows with 0")
 
 
 sys.exit(run_checks("x11", [main]))
