@@ -39,6 +39,14 @@ fi
 
 warnings=$(groff -man -ww -z "$data/tovracalc.1" 2>&1)
 [ -z "$warnings" ] || fail "the manual page: $warnings"
+for section in SYNOPSIS OPTIONS ENVIRONMENT FILES "EXIT STATUS" "SEE ALSO"; do
+    grep -q "^\.SH \"\?$section\"\?$" "$data/tovracalc.1" || fail "the manual page has no $section"
+done
+# Every option OPTIONS explains is in the SYNOPSIS too.
+synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH/p' "$data/tovracalc.1")
+for option in $(sed -n '/^\.SH OPTIONS/,/^\.SH/p' "$data/tovracalc.1" | sed -n 's/^\.BI \\\(-[a-z]*\) .*/\1/p'); do
+    grep -q -- "\\$option\b" <<<"$synopsis" || fail "the manual page's SYNOPSIS lacks $option"
+done
 
 release=$(grep -o '<release version="[^"]*"' "$data/org.tovracalc.TovraCalc.metainfo.xml" | head -n 1 | cut -d'"' -f2)
 [ "$release" = "$version" ] || fail "the metainfo's newest release is $release, the build's version $version"
