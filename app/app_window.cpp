@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyleHints>
 #include <QWindow>
 
 namespace tovracalc {
@@ -81,12 +82,39 @@ ContentView *AppWindow::contentView() const
 
 void AppWindow::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && windowHandle() != nullptr) {
-        windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton) {
+        m_pressedAt = event->globalPosition().toPoint();
         event->accept();
         return;
     }
     QMainWindow::mousePressEvent(event);
+}
+
+// The move starts only once the pointer has travelled a drag's distance: a
+// move started on the press itself and ended by a quick release before the
+// window manager took over left an X11 window manager moving the window with
+// no button held, and taking the keys. The window manager or compositor
+// moves the window on from where the pointer is then.
+void AppWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressedAt || !event->buttons().testFlag(Qt::LeftButton) || windowHandle() == nullptr) {
+        QMainWindow::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint travel = event->globalPosition().toPoint() - *m_pressedAt;
+    if (travel.manhattanLength() >= QGuiApplication::styleHints()->startDragDistance()) {
+        m_pressedAt.reset();
+        windowHandle()->startSystemMove();
+    }
+    event->accept();
+}
+
+void AppWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressedAt.reset();
+    }
+    QMainWindow::mouseReleaseEvent(event);
 }
 
 void AppWindow::closeEvent(QCloseEvent *event)

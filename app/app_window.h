@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 namespace tovracalc {
 
 class ContentView;
@@ -22,13 +24,18 @@ public:
     static constexpr QSize fixedSize{400, 500};
 
 protected:
-    // A press on the bare background drags the window, as a title bar would.
+    // Dragging the bare background moves the window, as a title bar would;
+    // a click there does nothing.
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     // The window's notices go with it.
     void closeEvent(QCloseEvent *event) override;
 
 private:
     ContentView *m_contentView;
+    // Where the left button went down on the background, until a drag begins.
+    std::optional<QPoint> m_pressedAt;
 };
 
 // Opens a new calculator window with every default, its focus in its amount

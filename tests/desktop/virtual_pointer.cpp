@@ -3,8 +3,9 @@
 // the output layout.
 //
 // Usage: virtual_pointer WIDTH HEIGHT click X Y
-//        virtual_pointer WIDTH HEIGHT drag X1 Y1 X2 Y2
-// WIDTH and HEIGHT are the layout's size in logical pixels.
+//        virtual_pointer WIDTH HEIGHT drag X1 Y1 X2 Y2 [X3 Y3 ...]
+// WIDTH and HEIGHT are the layout's size in logical pixels. A drag presses at
+// its first point and moves to each next one in 20 steps.
 #include "virtual-pointer-client.h"
 
 #include <wayland-client.h>
@@ -92,9 +93,9 @@ std::uint32_t number(const char *text)
 int main(int argc, char **argv)
 {
     const bool click = argc == 6 && std::strcmp(argv[3], "click") == 0;
-    const bool drag = argc == 8 && std::strcmp(argv[3], "drag") == 0;
+    const bool drag = argc >= 8 && argc % 2 == 0 && std::strcmp(argv[3], "drag") == 0;
     if (!click && !drag) {
-        std::fprintf(stderr, "usage: %s WIDTH HEIGHT click X Y | drag X1 Y1 X2 Y2\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WIDTH HEIGHT click X Y | drag X1 Y1 X2 Y2 [X3 Y3 ...]\n", argv[0]);
         return 2;
     }
     wl_display *display = wl_display_connect(nullptr);
@@ -121,14 +122,17 @@ int main(int argc, char **argv)
     std::this_thread::sleep_for(100ms);
     pointer.left(true);
     std::this_thread::sleep_for(drag ? 300ms : 50ms);
-    if (drag) {
-        const long x1 = number(argv[4]), y1 = number(argv[5]), x2 = number(argv[6]), y2 = number(argv[7]);
+    for (int leg = 6; drag && leg + 1 < argc; leg += 2) {
+        const long x1 = number(argv[leg - 2]), y1 = number(argv[leg - 1]);
+        const long x2 = number(argv[leg]), y2 = number(argv[leg + 1]);
         constexpr int steps = 20;
         for (int step = 1; step <= steps; ++step) {
             pointer.moveTo(static_cast<std::uint32_t>(x1 + (x2 - x1) * step / steps),
                            static_cast<std::uint32_t>(y1 + (y2 - y1) * step / steps));
             std::this_thread::sleep_for(20ms);
         }
+    }
+    if (drag) {
         std::this_thread::sleep_for(100ms);
     }
     pointer.left(false);

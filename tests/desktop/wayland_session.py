@@ -21,6 +21,7 @@ from desktop_session import (GRADIENT_START, Accessibility, Failure, drawn_at_de
 
 program, pointer_helper, scale = sys.argv[1], sys.argv[2], int(sys.argv[3])
 OUTPUT = (1280, 800)  # the headless output in logical pixels
+DRAG_DISTANCE = 10  # Qt's QStyleHints::startDragDistance() without a desktop's settings
 
 
 class Sway:
@@ -174,11 +175,14 @@ class Session:
     def dragging_the_background_moves_it(self):
         before = self.window()["rect"]
         start = (before["x"] + 300, before["y"] + 20)
-        self.pointer("drag", *start, start[0] + 100, start[1] + 50)
+        # The pointer first travels Qt's drag distance, which tells a drag from
+        # a click; from there on the window follows it.
+        begun = (start[0] + DRAG_DISTANCE, start[1])
+        self.pointer("drag", *start, *begun, begun[0] + 100, begun[1] + 50)
         after = self.window()["rect"]
         moved = (after["x"] - before["x"], after["y"] - before["y"])
         if abs(moved[0] - 100) > 2 or abs(moved[1] - 50) > 2:
-            fail(f"a drag of 100, 50 moved the window by {moved}")
+            fail(f"a drag of 100, 50 past the drag distance moved the window by {moved}")
         if not re.search(r"xdg_toplevel@\d+\.move\(", self.protocol()):
             fail("the drag did not ask the compositor to move the window")
 

@@ -15,6 +15,7 @@ from desktop_session import (GRADIENT_END, GRADIENT_START, environment, fail, ne
                              wait_for)
 
 program = sys.argv[1]
+DRAG_DISTANCE = 10  # Qt's QStyleHints::startDragDistance() without a desktop's settings
 
 
 class Display:
@@ -122,15 +123,34 @@ class Session:
         x, y = before["x"] + 300, before["y"] + 20
         self.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
         time.sleep(0.2)
-        for step in range(1, 11):
-            self.run("xdotool", "mousemove", str(x + 10 * step), str(y + 5 * step))
+        # The pointer first travels Qt's drag distance, which tells a drag from
+        # a click, pixel by pixel; from there on the window follows it.
+        path = [(x + step, y) for step in range(1, DRAG_DISTANCE + 1)]
+        path += [(x + DRAG_DISTANCE + 10 * step, y + 5 * step) for step in range(1, 11)]
+        for point in path:
+            self.run("xdotool", "mousemove", *map(str, point))
             time.sleep(0.03)
         self.run("xdotool", "mouseup", "1")
         time.sleep(0.4)
         after = self.geometry(self.main)
         moved = (after["x"] - before["x"], after["y"] - before["y"])
         if abs(moved[0] - 100) > 2 or abs(moved[1] - 50) > 2:
-            fail(f"a drag of 100, 50 moved the window by {moved}")
+            fail(f"a drag of 100, 50 past the drag distance moved the window by {moved}")
+
+    def a_quick_click_on_the_background_is_a_click(self):
+        before = self.geometry(self.main)
+        self.run("xdotool", "mousemove", "--window", self.main, "350", "450", "click", "1")
+        self.run("xdotool", "mousemove_relative", "--", "150", "100")
+        time.sleep(0.4)
+        after = self.geometry(self.main)
+        if (after["x"], after["y"]) != (before["x"], before["y"]):
+            fail(f"a quick click on the background moved the window by "
+                 f"{after['x'] - before['x']}, {after['y'] - before['y']} as the pointer moved on")
+        self.run("xdotool", "key", "--clearmodifiers", "ctrl+n")
+        second = wait_for("the window Ctrl+N opens after a quick click on the background",
+                          lambda: [w for w in self.windows() if w != self.main], 5)[0]
+        self.key(second, "ctrl+w")
+        wait_for("the window opened after the click to close", lambda: self.windows() == [self.main], 5)
 
     def minimise_iconifies_and_activating_restores(self):
         self.click(self.main, 40, 18)
@@ -209,15 +229,17 @@ def main():
     try:
         session.start()
         for check in (session.no_frame_is_drawn, session.window_manager_cannot_resize_it,
-                      session.dragging_the_background_moves_it, session.minimise_iconifies_and_activating_restores,
+                      session.dragging_the_background_moves_it, session.a_quick_click_on_the_background_is_a_click,
+                      session.minimise_iconifies_and_activating_restores,
                       session.notices_are_centred_over_their_window, session.notice_is_a_dialog_with_only_a_close,
                       session.close_control_and_window_manager_close_end_their_windows):
             check()
     finally:
         stop(session.app)
         display.stop()
-    print("x11 under openbox: no frame, not resizable, dragged, iconified and restored, notice centred, "
-          "notice a dialog with only a close, close control and window manager close ended the windows with 0")
+    print("x11 under openbox: no frame, not resizable, dragged, a click left in place, iconified and restored, "
+          "notice centred, notice a dialog with only a close, close control and window manager close ended the "
+          "windows with 0")
 
 
 sys.exit(run_checks("x11", [main]))
