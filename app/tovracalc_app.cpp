@@ -2,6 +2,8 @@
 
 #include "app/app_setup.h"
 #include "app/app_window.h"
+#include "app/session_instance.h"
+#include "app/window_activation.h"
 
 #include <QApplication>
 
@@ -9,10 +11,22 @@ namespace tovracalc {
 
 int TovraCalcApp::run(int argc, char **argv)
 {
+    // Before the application object: a launch that hands its window over to
+    // the running instance connects to no display and ends at once.
+    SessionInstance instance(&openRequestedWindow);
+    if (instance.role() == SessionInstance::Role::HandedOver) {
+        return 0;
+    }
     QApplication application(argc, argv);
     Translators translators;
     setUpApplication(translators);
-    openWindow();
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,
+                     [&instance] { instance.release(); });
+    if (instance.role() == SessionInstance::Role::Instance && startedByBus(argc, argv)) {
+        endUnlessAWindowOpens();
+    } else {
+        openWindow();
+    }
     // Ends once the last window has closed, however it was closed.
     return QApplication::exec();
 }

@@ -1,0 +1,90 @@
+// One TovraCalc per session bus. The first launch owns the program's name
+// there and serves org.freedesktop.Application; a later launch asks it for a
+// window and ends, so every window belongs to one process and Ctrl+Q closes
+// them all. Without a session bus each launch runs on its own.
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QDBusMessage;
+
+namespace tovracalc {
+
+// The desktop entry's name, by which launchers find the running program.
+inline constexpr char busName[] = "org.tovracalc.TovraCalc";
+inline constexpr char busPath[] = "/org/tovracalc/TovraCalc";
+
+// Opens one window for a request, with the launcher's platform-data.
+using WindowOpener = std::function<void(const QVariantMap &platformData)>;
+
+// org.freedesktop.Application, as desktops call it to start or activate a
+// program. Anything but a new window is refused with an error reply.
+class ApplicationAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
+public:
+    ApplicationAdaptor(QObject *service, WindowOpener openWindow);
+
+public slots:
+    void Activate(const QVariantMap &platformData);
+    void Open(const QStringList &uris, const QVariantMap &platformData, const QDBusMessage &message);
+    void ActivateAction(const QString &name, const QVariantList &parameter, const QVariantMap &platformData,
+                        const QDBusMessage &message);
+
+private:
+    WindowOpener m_openWindow;
+};
+
+// The launcher's activation token, as the platform-data it sends with a call:
+// XDG_ACTIVATION_TOKEN as activation-token (Wayland), DESKTOP_STARTUP_ID as
+// desktop-startup-id (X11).
+QVariantMap launcherPlatformData();
+
+// Whether the bus started this process to deliver a request, as the service
+// file asks with --dbus-activated: then that request opens the first window.
+bool startedByBus(int argc, char **argv);
+
+// For a process the bus started: ends it unless a window is open soon, so a
+// call that opens none (an introspection, a refused action) leaves nothing
+// running. Needs the application object.
+void endUnlessAWindowOpens();
+
+class SessionInstance
+{
+public:
+    enum class Role {
+        Instance,   // owns the name: opens its own windows and serves later launches
+        HandedOver, // the running instance opened this launch's window
+        Standalone, // no session bus, or no way onto it: a process of its own
+    };
+
+    // Decides before any window exists, and before the application object,
+    // so a launch that hands over costs neither. Requests are served once the
+    // event loop runs, by openWindow.
+    explicit SessionInstance(WindowOpener openWindow);
+    ~SessionInstance();
+
+    SessionInstance(const SessionInstance &) = delete;
+    SessionInstance &operator=(const SessionInstance &) = delete;
+
+    Role role() const;
+
+    // Gives the name up; a launch from now on starts an instance of its own.
+    void release();
+
+private:
+    Role claim();
+
+    QDBusConnection m_bus;
+    std::unique_ptr<QObject> m_service;
+    Role m_role;
+};
+
+} // namespace tovracalc

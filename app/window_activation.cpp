@@ -1,0 +1,103 @@
+#include "app/window_activation.h"
+
+#include "app/app_window.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+
+#include "xdg-activation-v1-client.h"
+#include <wayland-client.h>
+
+#include <cstring>
+
+namespace tovracalc {
+
+namespace {
+
+// Qt's X11 platform marks the next window it shows with this startup id
+// (_NET_STARTUP_ID) and ends the launcher's startup notification once it is
+// mapped; other platforms have no such function.
+void setStartupId(const QByteArray &startupId)
+{
+    using SetStartupId = void (*)(const char *);
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    if (native == nullptr) {
+        return;
+    }
+    // Qt hands it out as a generic function; void (*)() converts to any other.
+    const auto function =
+        reinterpret_cast<void (*)()>(native->nativeResourceFunctionForIntegration("setstartupid"));
+    if (function != nullptr) {
+        reinterpret_cast<SetStartupId>(function)(startupId.constData());
+    }
+}
+
+void bindActivation(void *data, wl_registry *registry, uint32_t name, const char *interface,
+                    uint32_t /*version*/)
+{
+    if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) {
+        *static_cast<xdg_activation_v1 **>(data) = static_cast<xdg_activation_v1 *>(
+            wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+    }
+}
+
+void ignoreRemoval(void * /*data*/, wl_registry * /*registry*/, uint32_t /*name*/)
+{}
+
+constexpr wl_registry_listener registryListener{bindActivation, ignoreRemoval};
+
+// Hands the token to the compositor with xdg_activation_v1.activate for the
+// window's surface. Qt 6.4's Wayland platform has no public way to do this,
+// so the program binds the protocol itself on Qt's connection, on an event
+// queue of its own so Qt's event thread never sees these objects.
+void activateOnWayland(QWindow &window, const QByteArray &token)
+{
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    if (native == nullptr) {
+        return;
+    }
+    auto *display = static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"));
+    auto *surface = static_cast<wl_surface *>(native->nativeResourceForWindow("surface", &window));
+    if (display == nullptr || surface == nullptr) {
+        return;
+    }
+    wl_event_queue *queue = wl_display_create_queue(display);
+    auto *ownDisplay = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(ownDisplay), queue);
+    wl_registry *registry = wl_display_get_registry(ownDisplay);
+    xdg_activation_v1 *activation = nullptr;
+    wl_registry_add_listener(registry, &registryListener, &activation);
+    wl_display_roundtrip_queue(display, queue);
+    if (activation != nullptr) {
+        xdg_activation_v1_activate(activation, token.constData(), surface);
+        xdg_activation_v1_destroy(activation);
+    }
+    wl_registry_destroy(registry);
+    wl_proxy_wrapper_destroy(ownDisplay);
+    wl_display_flush(display);
+    wl_event_queue_destroy(queue);
+}
+
+QByteArray stringEntry(const QVariantMap &platformData, const char *key)
+{
+    const QVariant value = platformData.value(QLatin1String(key));
+    return value.typeId() == QMetaType::QString ? value.toString().toUtf8() : QByteArray();
+}
+
+} // namespace
+
+AppWindow *openRequestedWindow(const QVariantMap &platformData)
+{
+    if (const QByteArray startupId = stringEntry(platformData, "desktop-startup-id"); !startupId.isEmpty()) {
+        setStartupId(startupId);
+    }
+    AppWindow *window = openWindow();
+    if (const QByteArray token = stringEntry(platformData, "activation-token");
+        !token.isEmpty() && window->windowHandle() != nullptr) {
+        activateOnWayland(*window->windowHandle(), token);
+    }
+    return window;
+}
+
+} // namespace tovracalc

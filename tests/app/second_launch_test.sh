@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Launches of the built program against each other on an X display (run it
+# under xvfb-run), each case on a session bus of its own:
+# - a second launch hands its window to the running process and ends with 0
+#   at once; the first then has two windows, and Ctrl+Q in either ends it
+#   with 0;
+# - a desktop's ActivateAction("new-window") opens one more;
+# - with no session bus (the address unset, or pointing nowhere) two
+#   launches are two processes, each ending with 0 on its own, and neither
+#   says a word about the bus.
+set -euo pipefail
+program=$(realpath "$1")
+self=$(realpath "$0")
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+chmod 700 "$scratch"
+export XDG_RUNTIME_DIR=$scratch
+
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
+# The visible TovraCalc windows, of one process when given its id.
+windows() {
+    xdotool search --onlyvisible ${1:+--pid "$1"} --name '^TovraCalc$' 2>/dev/null || true
+}
+
+wait_for_windows() {
+    local count=$1 pid=${2:-}
+    for _ in $(seq 100); do
+        [ "$(windows "$pid" | wc -l)" -eq "$count" ] && return
+        sleep 0.1
+    done
+    fail "expected $count visible windows${pid:+ of process $pid}, found $(windows "$pid" | wc -l)"
+}
+
+# Waits for the process to end; fails unless it ends with 0.
+wait_for_end() {
+    local pid=$1 what=$2 status=0
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "$what did not end"
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "$what ended with status $status"
+}
+
+quit_from() {
+    xdotool windowfocus --sync "$1"
+    xdotool key --clearmodifiers ctrl+q
+}
+
+case_second_launch() {
+    local quit_in=$1
+    "$program" &
+    local first=$!
+    pids+=("$first")
+    wait_for_windows 1 "$first"
+    local before=$SECONDS status=0
+    timeout 10 "$program" || status=$?
+    [ "$status" -eq 0 ] || fail "the second launch ended with status $status"
+    [ $((SECONDS - before)) -le 2 ] || fail "the second launch took $((SECONDS - before)) s to end"
+    wait_for_windows 2 "$first"
+    [ "$(windows | wc -l)" -eq 2 ] || fail "a window belongs to another process than the first"
+    gdbus call --session --dest org.tovracalc.TovraCalc --object-path /org/tovracalc/TovraCalc \
+        --method org.freedesktop.Application.ActivateAction new-window '[]' '{}' >/dev/null
+    wait_for_windows 3 "$first"
+    local target
+    case "$quit_in" in
+    first) target=$(windows "$first" | head -n 1) ;;
+    newest) target=$(windows "$first" | tail -n 1) ;;
+    esac
+    quit_from "$target"
+    wait_for_end "$first" "the one process, on Ctrl+Q in its $quit_in window,"
+    echo "second launch handed over; Ctrl+Q in the $quit_in window ended the one process with 0"
+}
+
+# Two processes with no bus between them; each must say nothing about it.
+case_no_bus() {
+    local one two
+    "$program" 2>"$scratch/one.err" &
+    one=$!
+    pids+=("$one")
+    wait_for_windows 1 "$one"
+    "$program" 2>"$scratch/two.err" &
+    two=$!
+    pids+=("$two")
+    wait_for_windows 1 "$two"
+    quit_from "$(windows "$one")"
+    wait_for_end "$one" "the first of two processes"
+    kill -0 "$two" 2>/dev/null || fail "quitting the first process ended the second"
+    quit_from "$(windows "$two")"
+    wait_for_end "$two" "the second of two processes"
+    for said in "$scratch/one.err" "$scratch/two.err"; do
+        [ ! -s "$said" ] || fail "without a session bus the program said: $(head -n 3 "$said")"
+    done
+    echo "without a session bus ($1): two processes, each ended with 0, nothing said"
+}
+
+# Each case runs as this script again, so it can sit inside its own
+# dbus-run-session; the case's arguments follow the program's path.
+if [ -n "${TOVRACALC_CASE:-}" ]; then
+    "case_$TOVRACALC_CASE" "${@:2}"
+    exit
+fi
+
+for quit_in in first newest; do
+    TOVRACALC_CASE=second_launch dbus-run-session -- "$self" "$program" "$quit_in" \
+        2> >(grep -v 'Failed to set fd limit' >&2)
+done
+(unset DBUS_SESSION_BUS_ADDRESS && TOVRACALC_CASE=no_bus "$self" "$program" "address unset")
+DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus TOVRACALC_CASE=no_bus "$self" "$program" "address unreachable"
