@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the built Debian package in DEB_DIR: lintian finds no error or
-# warning, the package holds exactly the files it should, its manual page
-# formats, and the packaged program, started on a virtual X display, shows its
+# warning, the package holds exactly the files it should, its desktop entry
+# and metainfo validate, its session bus service starts /usr/bin/tovracalc,
+# its manual page formats, and the packaged program, started on a virtual X display, shows its
 # 400 x 500 window and ends with 0 on Ctrl+Q.
 set -euo pipefail
 deb_dir=$1
@@ -22,6 +23,7 @@ package=$(ls "$deb_dir"/tovracalc_*.deb)
 dpkg-deb -x "$package" "$scratch"
 expected="./usr/bin/tovracalc
 ./usr/share/applications/org.tovracalc.TovraCalc.desktop
+./usr/share/dbus-1/services/org.tovracalc.TovraCalc.service
 ./usr/share/doc/tovracalc/changelog.gz
 ./usr/share/doc/tovracalc/copyright
 ./usr/share/icons/hicolor/scalable/apps/tovracalc.svg
@@ -36,6 +38,14 @@ ls "$deb_dir"/tovracalc-dbgsym_*.*deb >/dev/null 2>&1 || fail "no -dbgsym packag
 dpkg-deb -f "$package" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
 [ "$(dpkg-deb -f "$package" Recommends)" = "qt6-translations-l10n, qt6-wayland" ] ||
     fail "Recommends is not qt6-translations-l10n and qt6-wayland"
+
+desktop-file-validate "$scratch/usr/share/applications/org.tovracalc.TovraCalc.desktop"
+appstreamcli validate --no-net "$scratch/usr/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml"
+grep -q '<launchable type="desktop-id">org.tovracalc.TovraCalc.desktop</launchable>' \
+    "$scratch/usr/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml" || fail "the metainfo launches another desktop entry"
+service=$scratch/usr/share/dbus-1/services/org.tovracalc.TovraCalc.service
+grep -qx 'Name=org.tovracalc.TovraCalc' "$service" && grep -qx 'Exec=/usr/bin/tovracalc --dbus-activated' "$service" ||
+    fail "the service file does not start /usr/bin/tovracalc as org.tovracalc.TovraCalc"
 
 warnings=$(zcat "$scratch/usr/share/man/man1/tovracalc.1.gz" | groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || fail "the packaged manual page: $warnings"

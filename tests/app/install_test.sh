@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, validates the desktop entry and
-# the AppStream metainfo there, checks the icon and the manual page are in
-# place, and starts the installed program (under xvfb-run) the way the window
-# test does.
+# the AppStream metainfo there, checks the icon, the manual page and the
+# session bus's service file are in place, starts the installed program
+# (under xvfb-run) the way the window test does, and has the bus start it.
 set -euo pipefail
 build=$1
 here=$(dirname "$(realpath "$0")")
@@ -15,4 +15,8 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.tovracalc.TovraCalc.m
 icon=$prefix/share/icons/hicolor/scalable/apps/tovracalc.svg
 grep -q '<svg' "$icon" || { echo "no SVG icon at $icon" >&2; exit 1; }
 [ -f "$prefix/share/man/man1/tovracalc.1" ] || { echo "no manual page in share/man/man1" >&2; exit 1; }
+service=$prefix/share/dbus-1/services/org.tovracalc.TovraCalc.service
+grep -qx "Exec=$prefix/bin/tovracalc --dbus-activated" "$service" ||
+    { echo "the service file does not start the installed program: $(grep Exec "$service")" >&2; exit 1; }
 xvfb-run -a -s "-screen 0 1024x768x24" "$here/window_e2e.sh" "$prefix/bin/tovracalc"
+xvfb-run -a -s "-screen 0 1024x768x24" "$here/bus_activation_test.sh" "$prefix"

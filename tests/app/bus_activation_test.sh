@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# D-Bus activation of an installed TovraCalc (run it under xvfb-run): on a
+# session bus of its own that knows the prefix's service files, a call on the
+# program's name with no TovraCalc running starts one, which opens one
+# window; launching the installed desktop entry with gio, which activates it
+# over D-Bus, opens a second window in that same process; Ctrl+Q ends it
+# with 0.
+set -euo pipefail
+prefix=$(realpath "$1")
+
+if [ -z "${TOVRACALC_OWN_BUS:-}" ]; then
+    runtime=$(mktemp -d)
+    trap 'rm -rf "$runtime"' EXIT
+    chmod 700 "$runtime"
+    # The bus reads its service folders from XDG_DATA_DIRS as it starts.
+    XDG_RUNTIME_DIR=$runtime XDG_DATA_DIRS=$prefix/share:/usr/share TOVRACALC_OWN_BUS=1 \
+        dbus-run-session -- "$(realpath "$0")" "$prefix" 2> >(grep -v 'Failed to set fd limit' >&2)
+    exit
+fi
+
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
+windows() {
+    xdotool search --onlyvisible --name '^TovraCalc$' 2>/dev/null || true
+}
+
+wait_for_windows() {
+    for _ in $(seq 100); do
+        [ "$(windows | wc -l)" -eq "$1" ] && return
+        sleep 0.1
+    done
+    fail "expected $1 visible TovraCalc windows, found $(windows | wc -l)"
+}
+
+[ -z "$(windows)" ] || fail "a TovraCalc window is open before the test"
+gdbus call --session --dest org.tovracalc.TovraCalc --object-path /org/tovracalc/TovraCalc \
+    --method org.freedesktop.Application.Activate '{}' >/dev/null
+wait_for_windows 1
+pid=$(xdotool getwindowpid "$(windows)")
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+[ "$(readlink "/proc/$pid/exe")" = "$prefix/bin/tovracalc" ] || fail "the bus started $(readlink "/proc/$pid/exe")"
+
+# gio loads an entry only when its Exec is found on PATH, as it is once installed.
+PATH=$prefix/bin:$PATH gio launch "$prefix/share/applications/org.tovracalc.TovraCalc.desktop"
+wait_for_windows 2
+for window in $(windows); do
+    [ "$(xdotool getwindowpid "$window")" = "$pid" ] || fail "the desktop entry's window belongs to another process"
+done
+
+xdotool windowfocus --sync "$(windows | head -n 1)"
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the activated program did not end on Ctrl+Q"
+# Not this shell's child: its end is seen, its status is the bus's to collect.
+trap - EXIT
+echo "activated by the bus with one window; gio launch of the entry opened a second in the same process; Ctrl+Q ended it"
