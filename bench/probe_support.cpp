@@ -1,10 +1,13 @@
 #include "probe_support.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,6 +76,46 @@ void waitForPixel(Display *display, int x, int y, bool shown, unsigned long colo
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+int ignoreVanishedWindows(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+std::vector<Placed> calculatorWindows(Display *display)
+{
+    Window root = DefaultRootWindow(display);
+    Window parent = None;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    std::vector<Placed> found;
+    XQueryTree(display, root, &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        char *name = nullptr;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            XFetchName(display, children[i], &name) && name != nullptr) {
+            if (std::strcmp(name, "TovraCalc") == 0 && attributes.width == windowWidth) {
+                found.push_back({children[i], attributes.x, attributes.y});
+            }
+            XFree(name);
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+void pressWithControl(Display *display, Window window, KeySym key)
+{
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    XTestFakeKeyEvent(display, control, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XTestFakeKeyEvent(display, control, False, CurrentTime);
+    XSync(display, False);
 }
 
 Summary summarise(std::vector<double> values)

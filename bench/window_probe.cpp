@@ -10,13 +10,10 @@
 #include "probe_support.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,60 +21,14 @@
 
 namespace {
 
+using probe::calculatorWindows;
 using probe::Clock;
+using probe::Placed;
+using probe::pressWithControl;
+using probe::windowHeight;
+using probe::windowWidth;
 
 constexpr unsigned long gradientEnd = 0x0AE7EE;
-constexpr int windowWidth = 400;
-constexpr int windowHeight = 500;
-
-// Windows come and go while the probe looks at them; a window gone between
-// listing and reading it is simply not listed.
-int ignoreVanishedWindows(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
-struct Placed
-{
-    Window window;
-    int x, y;
-};
-
-// The program's mapped windows, bottom of the stack first.
-std::vector<Placed> calculatorWindows(Display *display)
-{
-    Window root = DefaultRootWindow(display);
-    Window parent = None;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    std::vector<Placed> found;
-    XQueryTree(display, root, &root, &parent, &children, &count);
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        char *name = nullptr;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            XFetchName(display, children[i], &name) && name != nullptr) {
-            if (std::strcmp(name, "TovraCalc") == 0 && attributes.width == windowWidth) {
-                found.push_back({children[i], attributes.x, attributes.y});
-            }
-            XFree(name);
-        }
-    }
-    XFree(children);
-    return found;
-}
-
-void pressWithControl(Display *display, Window window, KeySym key)
-{
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    const KeyCode code = XKeysymToKeycode(display, key);
-    XTestFakeKeyEvent(display, control, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XTestFakeKeyEvent(display, control, False, CurrentTime);
-    XSync(display, False);
-}
 
 // The bottom-right pixel of a window at x, y, clear of its rounded corner.
 std::pair<int, int> farCorner(int x, int y)
@@ -137,7 +88,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
-    XSetErrorHandler(ignoreVanishedWindows);
+    XSetErrorHandler(probe::ignoreVanishedWindows);
     const pid_t pid = fork();
     if (pid == 0) {
         execl(argv[1], argv[1], static_cast<char *>(nullptr));

@@ -4,7 +4,14 @@
 # second such window beside it and Ctrl+W closes that one alone; and that
 # Ctrl+Q then ends the program with 0.
 set -euo pipefail
-program=$1
+program=$(realpath "$1")
+
+# On a session bus of its own, the program it starts is the only TovraCalc
+# there: not handed over to one already running, nor to another test's.
+if [ -z "${TOVRACALC_OWN_BUS:-}" ]; then
+    TOVRACALC_OWN_BUS=1 exec dbus-run-session -- "$(realpath "$0")" "$program" \
+        2> >(grep -v 'Failed to set fd limit' >&2)
+fi
 
 "$program" &
 pid=$!
