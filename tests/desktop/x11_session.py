@@ -189,8 +189,13 @@ class Session:
             fail(f"the notice's window type is {types[0].strip()}, not a dialog")
         hints = [int(field, 16) for field in self.property(notice, "_MOTIF_WM_HINTS").split("=")[-1].split(",")]
         flags, functions, decorations = hints[:3]
+
+        def allows(field, wanted):  # bit 0x1 turns a field into the list of what is not allowed
+            return field & wanted == wanted if field & 0x1 == 0 else field & wanted == 0
+
         # Motif: functions minimise 0x8, maximise 0x10; decorations 0x20, 0x40.
-        if flags & 0x3 != 0x3 or functions & 0x18 or decorations & 0x60:
+        if flags & 0x3 != 0x3 or any(allows(functions, bit) for bit in (0x8, 0x10)) or \
+                any(allows(decorations, bit) for bit in (0x20, 0x40)):
             fail(f"the notice's Motif hints {hints} allow minimising or maximising it")
         actions = self.property(notice, "_NET_WM_ALLOWED_ACTIONS")
         for action in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"):
