@@ -56,6 +56,11 @@
         <extracomment>The result box&apos;s right-click menu: puts the result on the clipboard.</extracomment>
         <translation>Kopírovat</translation>
     </message>
+    <message>
+        <source>empty</source>
+        <extracomment>What a screen reader says of the result box before the first result.</extracomment>
+        <translation>prázdné</translation>
+    </message>
 </context>
 <context>
     <name>tovracalc::WindowControls</name>

@@ -1,5 +1,6 @@
 #include "ui/content_view.h"
 
+#include "ui/accessibility.h"
 #include "ui/app_gradient.h"
 #include "ui/calculate_button.h"
 #include "ui/decorations.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,7 +156,7 @@ void ContentView::createWidgets()
 {
     //: The program's name, the window's heading and the notices' window
     //: title: a name, kept as it is.
-    m_heading = new QLabel(tr("TovraCalc"));
+    m_heading = new Heading(tr("TovraCalc"));
     m_heading->setObjectName(QStringLiteral("heading"));
     m_heading->setFont(pixelFont(font(), 28, QFont::Bold));
     setTextColor(m_heading, QPalette::WindowText, Qt::white);
@@ -182,6 +184,8 @@ void ContentView::createWidgets()
     //: Names the box that shows the result, the amount times the supplier's
     //: factor in grams; its caption and its name for screen readers.
     m_resultBox->setAccessibleName(tr("Real Amount"));
+    // The box's own near-white would hide the ring, so the view draws it outside.
+    m_resultBox->installEventFilter(this);
 
     //: A button's label: shows a notice from the program's maker.
     m_aboutButton = new RingedButton(tr("About"), aboutBezelPalette());
@@ -229,6 +233,7 @@ void ContentView::createConnections()
     connect(m_calculateButton, &QPushButton::clicked, this, [this] {
         m_state.calculate();
         refresh();
+        m_resultBox->announceResult();
     });
     connect(m_aboutButton, &QPushButton::clicked, this, [this] {
         m_state.pressAbout();
@@ -320,12 +325,29 @@ Notice *ContentView::openNotice(const QString &title, const QString &message,
     return notice;
 }
 
+QRectF ContentView::resultRingArea() const
+{
+    const QRectF box(QRect(m_resultBox->mapTo(this, QPoint()), m_resultBox->size()));
+    return box.adjusted(-resultRingOffset, -resultRingOffset, resultRingOffset, resultRingOffset);
+}
+
+bool ContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_resultBox && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update(resultRingArea().toAlignedRect());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ContentView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_appGradient);
     drawSoftShadow(painter,
                    QRectF(QRect(m_calculateButton->mapTo(this, QPoint()), m_calculateButton->size())));
+    if (m_resultBox->hasFocus()) {
+        drawFocusRing(painter, resultRingArea(), cornerRadius + resultRingOffset);
+    }
 }
 
 } // namespace tovracalc

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class QRectF;
 class QLineEdit;
 class QPushButton;
 
@@ -36,8 +37,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Repaints the result box's focus ring when the box gains or loses focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QRectF resultRingArea() const;
     int defaultPadding() const;
     void createWidgets();
     void createLayout();

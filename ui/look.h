@@ -24,6 +24,10 @@ inline constexpr qreal cornerRadius = 8.0;
 // which follow the style's smaller rounding of its bezel.
 inline constexpr qreal styledButtonRingRadius = 4.0;
 
+// How far outside the result box its focus ring runs, since the box's
+// near-white would hide it inside: the ring's width and a gap of one pixel.
+inline constexpr int resultRingOffset = 3;
+
 // The result box and the About label.
 inline QColor nearWhite()
 {

@@ -1,11 +1,14 @@
 #include "ui/result_box.h"
 
+#include "ui/accessibility.h"
 #include "ui/decorations.h"
 #include "ui/look.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -15,6 +18,8 @@ ResultBox::ResultBox(QWidget *parent) : QLabel(parent)
 {
     setFixedSize(controlWidth, 40);
     setFont(pixelFont(font(), 20, QFont::Medium));
+    setFocusPolicy(Qt::StrongFocus);
+    installAccessibleInterfaces();
 }
 
 // The box is fixed; answering without measuring the (empty) text keeps the
@@ -34,9 +39,20 @@ void ResultBox::setResult(const QString &result)
     if (result == text()) {
         return;
     }
+    const QString before = text();
     setText(result);
     setToolTip(result);
-    setAccessibleDescription(result);
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, before, result);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void ResultBox::announceResult()
+{
+    if (!text().isEmpty()) {
+        announce(this, text());
+    }
 }
 
 void ResultBox::paintEvent(QPaintEvent *)
@@ -58,6 +74,30 @@ void ResultBox::paintEvent(QPaintEvent *)
 
 void ResultBox::contextMenuEvent(QContextMenuEvent *event)
 {
+    openMenu(event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
+}
+
+void ResultBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copyResult();
+    } else if (event->key() == Qt::Key_Menu ||
+               (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        openMenu(mapToGlobal(rect().center()), true);
+    } else {
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void ResultBox::copyResult() const
+{
+    if (!text().isEmpty()) {
+        QGuiApplication::clipboard()->setText(text());
+    }
+}
+
+void ResultBox::openMenu(const QPoint &globalPosition, bool fromKeyboard)
+{
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("resultMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -67,7 +107,12 @@ void ResultBox::contextMenuEvent(QContextMenuEvent *event)
     // The result cannot change while the menu is up: the menu holds the input.
     connect(copy, &QAction::triggered, this,
             [result = text()] { QGuiApplication::clipboard()->setText(result); });
-    menu->popup(event->globalPos());
+    menu->popup(globalPosition);
+    // Opened from the keyboard, Copy is highlighted at once, so Enter takes it
+    // and a screen reader names it.
+    if (fromKeyboard && copy->isEnabled()) {
+        menu->setActiveAction(copy);
+    }
 }
 
 } // namespace tovracalc

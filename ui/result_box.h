@@ -1,5 +1,7 @@
-// The box that shows the last result, black on near-white. A right-click
-// offers to copy the whole result, also when the box shows it cut short.
+// The box that shows the last result, black on near-white. It takes the
+// keyboard focus after Calculate; Ctrl+C, a right-click, the Menu key and
+// Shift+F10 copy the whole result, also when the box shows it cut short.
+// Screen readers see it as read-only text named by its caption.
 #pragma once
 
 #include <QLabel>
@@ -13,8 +15,10 @@ class ResultBox : public QLabel
 public:
     explicit ResultBox(QWidget *parent = nullptr);
 
-    // Shows text and hands it to assistive technology.
     void setResult(const QString &text);
+
+    // Has screen readers say the result now, also when it is the one shown before.
+    void announceResult();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -22,6 +26,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void openMenu(const QPoint &globalPosition, bool fromKeyboard);
+    void copyResult() const;
 };
 
 } // namespace tovracalc

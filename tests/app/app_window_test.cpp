@@ -1,5 +1,6 @@
 #include "app/app_window.h"
 #include "ui/content_view.h"
+#include "ui/look.h"
 #include "ui/section.h"
 
 #include "support/view_driver.h"
@@ -17,7 +18,7 @@ using tovracalc::testing::rectIn;
 namespace {
 
 // Every control Tab reaches, in the order it reaches them.
-const QStringList tabOrder{"amountEdit",  "plugPicker",  "calculateButton",
+const QStringList tabOrder{"amountEdit",  "plugPicker",  "calculateButton", "resultBox",
                            "aboutButton", "closeButton", "minimizeButton"};
 
 // Shown and active, so keys reach it and focus is painted.
@@ -130,9 +131,14 @@ int whitePixels(const QImage &picture, const QRect &area)
     return count;
 }
 
-// The control's box: the padded section around a field or picker, else itself.
+// The control's box: the padded section around a field or picker, around the
+// result box the ring outside it, else the control itself.
 QRect focusArea(const QWidget &window, const QWidget *control)
 {
+    if (control->objectName() == u"resultBox") {
+        const int ring = tovracalc::resultRingOffset;
+        return rectIn(window, control).adjusted(-ring, -ring, ring, ring);
+    }
     if (const auto *section = qobject_cast<const tovracalc::Section *>(control->parentWidget())) {
         return boxIn(window, section);
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Uses the running TovraCalc through the desktop's accessibility bus, as a
-screen reader would: reads the tree, types the amount, presses Calculate,
-hears the new result, and opens and answers the maker notice."""
+screen reader would: reads the tree, types the amount, presses Calculate
+twice and hears the result each time, focuses the result box and reads it,
+and opens and answers the maker notice."""
 import sys
 import time
 
@@ -71,23 +72,26 @@ def result_box(app):
     fail("no result box labelled 'Real Amount'")
 
 
-def wait_for_description_event(app, action, expected):
-    """Runs action and waits for the description change that announces expected."""
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def notifications_during(action):
+    """Runs action and gives the names of the notifications shown meanwhile."""
     heard = []
 
     def listener(event):
-        if event.source.name == "Real Amount":
-            heard.append(event.source.description)
-            if expected in heard:
-                pyatspi.Registry.stop()
+        if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            heard.append(event.source.name)
+            pyatspi.Registry.stop()
 
-    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-description")
+    pyatspi.Registry.registerEventListener(listener, "object:state-changed:showing")
     GLib.idle_add(lambda: action() and False)
     GLib.timeout_add(5000, lambda: pyatspi.Registry.stop() and False)
     pyatspi.Registry.start()
-    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-description")
-    if expected not in heard:
-        fail(f"no announcement of {expected!r}; heard {heard}")
+    pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:showing")
+    return heard
 
 
 def main():
@@ -100,12 +104,23 @@ def main():
         fail(f"the picker is labelled by {labelled_by(picker)!r}")
     calculate = element(frame, pyatspi.ROLE_PUSH_BUTTON, "Calculate")
     about = element(frame, pyatspi.ROLE_PUSH_BUTTON, "About")
+    element(frame, pyatspi.ROLE_HEADING, "TovraCalc")
     result = result_box(frame)
+    if result.getRole() != pyatspi.ROLE_TEXT or not result.getState().contains(pyatspi.STATE_READ_ONLY):
+        fail(f"the result box is a {result.getRoleName()}, not read-only text")
+    if result.description != "empty":
+        fail(f"the result box says {result.description!r} before the first result, not 'empty'")
 
     field.queryEditableText().setTextContents("100")
-    wait_for_description_event(app, lambda: press(calculate), "90.00 g")
-    if result.description != "90.00 g":
-        fail(f"the result box reads {result.description!r}")
+    for press_number in (1, 2):
+        heard = notifications_during(lambda: press(calculate))
+        if heard != ["90.00 g"]:
+            fail(f"Calculate press {press_number} announced {heard}, not ['90.00 g']")
+    if text_of(result) != "90.00 g" or result.description:
+        fail(f"the result box reads {text_of(result)!r}, described as {result.description!r}")
+    result.queryComponent().grabFocus()
+    wait_for("the result box to take the focus",
+             lambda: True if result.getState().contains(pyatspi.STATE_FOCUSED) else None)
 
     press(about)
     notice = wait_for("the maker notice", lambda: next(
@@ -116,8 +131,8 @@ def main():
     wait_for("the maker notice to close", lambda: None if any(
         n.name == "Zandel Enterprise 2025" and n.getState().contains(pyatspi.STATE_SHOWING)
         for n in walk(app)) else True)
-    print("accessibility bus: tree read, amount set, Calculate pressed, 90.00 g announced, "
-          "maker notice read and answered")
+    print("accessibility bus: tree and heading read, amount set, Calculate pressed twice and 90.00 g announced "
+          "each time, result box focused and read, maker notice read and answered")
 
 
 main()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the built program with Qt's accessibility bridge on, on a virtual
 # display in its own D-Bus session, and drives it with a real AT-SPI client.
+# Needs xdotool.
 set -euo pipefail
 program=$(realpath "$1")
 client=$(dirname "$(realpath "$0")")/atspi_client.py
@@ -16,4 +17,7 @@ fi
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$program" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
+# No window manager runs here: the window is given the keyboard focus by hand,
+# so a control can take it.
+xdotool search --sync --name '^TovraCalc$' windowfocus --sync
 /usr/bin/python3 "$client"

@@ -139,7 +139,8 @@ class Accessibility:
         for frame in self.frames():
             for node in self.walk(frame):
                 if node.name == "Real Amount" and self.labelled(node):
-                    shown.append(node.description)
+                    text = node.queryText()
+                    shown.append(text.getText(0, text.characterCount))
                     break
         return sorted(shown)
 

@@ -152,8 +152,8 @@ class Session:
             fail(f"typing 100, choosing Galdren and pressing Calculate shows {self.accessibility.results()}")
 
     def about_shows_notices_as_child_toplevels(self):
-        # Calculate has the focus; About is next.
-        self.keys("-k", "Tab")
+        # Calculate has the focus; the result box is next, then About.
+        self.keys("-k", "Tab", "-k", "Tab")
         for press in range(5):
             self.keys("-k", "space")
             wait_for(f"maker notice {press + 1}",

@@ -114,6 +114,9 @@ private slots:
     void closingANoticeWindowDismissesItWithoutOk();
     void copyPutsTheWholeResultOnTheClipboard_data();
     void copyPutsTheWholeResultOnTheClipboard();
+    void resultBoxIsATabStopAfterCalculateWithARing();
+    void keyboardCopiesTheWholeResult_data();
+    void keyboardCopiesTheWholeResult();
 };
 
 void ContentViewTest::cleanup()
@@ -358,9 +361,23 @@ void ContentViewTest::controlsCarryTheirCaptionsForScreenReaders()
     QCOMPARE(accessible(amountEdit(view))->text(QAccessible::Name), QStringLiteral("Enter Amount"));
     QCOMPARE(accessible(calculateButton(view))->text(QAccessible::Name), QStringLiteral("Calculate"));
     QCOMPARE(accessible(aboutButton(view))->text(QAccessible::Name), QStringLiteral("About"));
+    QAccessibleInterface *heading = accessible(child<QWidget>(view, "heading"));
+    QCOMPARE(heading->role(), QAccessible::Heading);
+    QCOMPARE(heading->text(QAccessible::Name), QStringLiteral("TovraCalc"));
+
+    // Read-only text named by its caption, holding the result once.
     QAccessibleInterface *result = accessible(child<QWidget>(view, "resultBox"));
+    QCOMPARE(result->role(), QAccessible::EditableText);
+    QVERIFY(result->state().readOnly);
+    QVERIFY(result->state().focusable);
     QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Real Amount"));
-    QCOMPARE(result->text(QAccessible::Description), QStringLiteral("90.00 g"));
+    QVERIFY(result->textInterface() != nullptr);
+    QCOMPARE(result->textInterface()->text(0, result->textInterface()->characterCount()),
+             QStringLiteral("90.00 g"));
+    QCOMPARE(result->text(QAccessible::Description), QString());
+    ShownView fresh;
+    QCOMPARE(accessible(child<QWidget>(fresh.view, "resultBox"))->text(QAccessible::Description),
+             QStringLiteral("empty"));
     const auto labels = accessible(plugPicker(view))->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Select Plug"));
@@ -573,6 +590,59 @@ void ContentViewTest::closingANoticeWindowDismissesItWithoutOk()
     QVERIFY(!shown.view.state().showZandelMessage);
     QVERIFY(!shown.view.state().showUnlockMessage);
     QCOMPARE(shown.view.state().aboutClicks, 5);
+}
+
+// Tab goes from Calculate to the result box and on to About; the box's ring
+// is drawn around it, on the gradient, where the white shows.
+void ContentViewTest::resultBoxIsATabStopAfterCalculateWithARing()
+{
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowActive(&shown.view));
+    QWidget *box = child<QWidget>(shown.view, "resultBox");
+    const QPoint besideBox = box->mapTo(&shown.view, QPoint(box->width() / 2, -2));
+    const QColor unfocused = pixelAt(shown.view, besideBox);
+    calculateButton(shown.view)->setFocus();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY2(nearColor(pixelAt(shown.view, besideBox), Qt::white, 8),
+             "no ring around the focused result box");
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), aboutButton(shown.view));
+    QVERIFY(nearColor(pixelAt(shown.view, besideBox), unfocused));
+}
+
+void ContentViewTest::keyboardCopiesTheWholeResult_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<bool>("throughMenu");
+    QTest::newRow("Ctrl+C") << QKeyCombination(Qt::ControlModifier, Qt::Key_C) << false;
+    QTest::newRow("the Menu key, then Enter") << QKeyCombination(Qt::Key_Menu) << true;
+    QTest::newRow("Shift+F10, then Enter") << QKeyCombination(Qt::ShiftModifier, Qt::Key_F10) << true;
+}
+
+void ContentViewTest::keyboardCopiesTheWholeResult()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(bool, throughMenu);
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowActive(&shown.view));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    typeAmount(shown.view, "1e40");
+    click(calculateButton(shown.view));
+    QWidget *box = child<QWidget>(shown.view, "resultBox");
+    box->setFocus();
+
+    QTest::keyClick(box, key.key(), key.keyboardModifiers());
+    if (throughMenu) {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QVERIFY2(menu->activeAction() != nullptr, "the menu opened from the keyboard highlights nothing");
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("8999999999999999910729679699914547789824.00 g"));
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
 }
 
 QTEST_MAIN(ContentViewTest)

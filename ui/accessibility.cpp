@@ -1,0 +1,245 @@
+#include "ui/accessibility.h"
+
+#include "ui/result_box.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+
+#include <mutex>
+
+namespace tovracalc {
+
+namespace {
+
+class HeadingInterface : public QAccessibleWidget
+{
+public:
+    explicit HeadingInterface(QLabel *label) : QAccessibleWidget(label, QAccessible::Heading)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return static_cast<const QLabel *>(widget())->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+// The result as text that cannot be edited. Its name stays "Real Amount" and
+// its text is the result, so a screen reader says each once. Its description
+// says when there is no result yet, and is empty otherwise: it would only
+// repeat the result (Qt would take the tooltip).
+class ResultBoxInterface : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit ResultBoxInterface(ResultBox *box) : QAccessibleWidget(box, QAccessible::EditableText)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        switch (kind) {
+        case QAccessible::Value:
+            return result();
+        case QAccessible::Description:
+            //: What a screen reader says of the result box before the first result.
+            return result().isEmpty() ? ResultBox::tr("empty") : QString();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface *>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        return result().mid(startOffset, endOffset - startOffset);
+    }
+
+    int characterCount() const override
+    {
+        return static_cast<int>(result().size());
+    }
+
+    // Nothing is ever selected and the caret rests at the start.
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override
+    {
+        return 0;
+    }
+    void addSelection(int, int) override
+    {}
+    void removeSelection(int) override
+    {}
+    void setSelection(int, int, int) override
+    {}
+    int cursorPosition() const override
+    {
+        return 0;
+    }
+    void setCursorPosition(int) override
+    {}
+
+    QRect characterRect(int) const override
+    {
+        return rect();
+    }
+    int offsetAtPoint(const QPoint &) const override
+    {
+        return -1;
+    }
+    void scrollToSubstring(int, int) override
+    {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    QString result() const
+    {
+        return static_cast<const ResultBox *>(widget())->text();
+    }
+};
+
+// A notification nobody sees: shown to assistive technology alone, it makes
+// Orca speak its name. Owned by Qt's accessibility cache, and deleted with
+// the QObject that stands for it.
+class Announcement : public QAccessibleInterface
+{
+public:
+    Announcement(QObject *key, QWidget *about) : m_key(key), m_about(about)
+    {}
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+    }
+
+    bool isValid() const override
+    {
+        return m_about != nullptr;
+    }
+    QObject *object() const override
+    {
+        return m_key;
+    }
+    QWindow *window() const override
+    {
+        return m_about ? m_about->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_about);
+    }
+    QAccessibleInterface *child(int) const override
+    {
+        return nullptr;
+    }
+    int childCount() const override
+    {
+        return 0;
+    }
+    int indexOfChild(const QAccessibleInterface *) const override
+    {
+        return -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override
+    {
+        return nullptr;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? m_text : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override
+    {}
+    QRect rect() const override
+    {
+        return m_about ? QRect(m_about->mapToGlobal(QPoint()), m_about->size()) : QRect();
+    }
+    QAccessible::Role role() const override
+    {
+        return QAccessible::Notification;
+    }
+    QAccessible::State state() const override
+    {
+        return {};
+    }
+
+private:
+    QObject *m_key;
+    QPointer<QWidget> m_about;
+    QString m_text;
+};
+
+QAccessibleInterface *makeInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(ResultBox::staticMetaObject.className())) {
+        return new ResultBoxInterface(static_cast<ResultBox *>(object));
+    }
+    if (className == QLatin1String(Heading::staticMetaObject.className())) {
+        return new HeadingInterface(static_cast<Heading *>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Heading::Heading(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    installAccessibleInterfaces();
+}
+
+void installAccessibleInterfaces()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(&makeInterface); });
+}
+
+void announce(QWidget *about, const QString &text)
+{
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    // One announcement per widget, found again through the QObject it
+    // stands for, a child of the widget.
+    const QString keyName = QStringLiteral("accessibleAnnouncement");
+    auto *key = about->findChild<QObject *>(keyName, Qt::FindDirectChildrenOnly);
+    Announcement *announcement = nullptr;
+    if (key == nullptr) {
+        key = new QObject(about);
+        key->setObjectName(keyName);
+        announcement = new Announcement(key, about);
+        QAccessible::registerAccessibleInterface(announcement);
+    } else {
+        announcement = static_cast<Announcement *>(QAccessible::queryAccessibleInterface(key));
+    }
+    announcement->setText(text);
+    // Orca 43 speaks a notification when it is shown, whatever has the focus.
+    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+} // namespace tovracalc
