@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""TovraCalc with the real screen reader: Orca on X11 under openbox, speaking
+through speech-dispatcher's dummy output, in a D-Bus session, a HOME and a
+runtime folder of its own. The keyboard is driven with xdotool; what Orca
+says is read from the "SPEECH OUTPUT" lines of its debug log.
+
+Usage: orca_session.py PROGRAM"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from desktop_session import environment, fail, need_tools, run_checks, stop, wait_for
+
+here = os.path.dirname(os.path.abspath(__file__))
+INSIDE = "TOVRACALC_ORCA_SESSION"
+
+
+def private_session(script, *arguments):
+    """Runs this script again inside dbus-run-session, with HOME and the
+    runtime folder exported first, so nothing (dconf, Orca's settings,
+    speech-dispatcher's socket) touches the user's own."""
+    scratch = tempfile.mkdtemp(prefix="tovracalc-orca-")
+    try:
+        home, runtime = os.path.join(scratch, "home"), os.path.join(scratch, "runtime")
+        os.mkdir(home)
+        os.mkdir(runtime, 0o700)
+        env = environment(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                          XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                          LC_ALL="C.UTF-8", LANGUAGE="", **{INSIDE: "1"})
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+            env.pop(name, None)
+        return subprocess.run(["dbus-run-session", "--", "/usr/bin/python3", script, *arguments],
+                              env=env).returncode
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+class Desktop:
+    """Xvfb and openbox, then speech-dispatcher and Orca, each stopped by its pid."""
+
+    def __init__(self):
+        self.processes = []
+        self.env = environment()
+        self.log = os.path.join(os.environ["HOME"], "orca-debug.out")
+
+    def start(self):
+        self.start_display()
+        self.start_speech()
+        self.start_orca()
+
+    def start_display(self):
+        read, write = os.pipe()
+        server = self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=[write])
+        os.close(write)
+        with os.fdopen(read) as announced:
+            number = announced.readline().strip()
+        if not number:
+            fail("Xvfb cannot start")
+        self.env["DISPLAY"] = ":" + number
+        self.spawn(["openbox", "--sm-disable"])
+        try:
+            wait_for("openbox's _NET_SUPPORTING_WM_CHECK on the root window",
+                     lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+        except Exception:
+            fail("openbox cannot start")
+
+    def start_speech(self):
+        config = os.path.join(os.environ["HOME"], "speech-dispatcher")
+        os.makedirs(os.path.join(config, "modules"))
+        with open(os.path.join(config, "speechd.conf"), "w") as conf:
+            # The dummy module still opens a sound device: ALSA's null one.
+            conf.write('AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n'
+                       'AudioOutputMethod "alsa"\nAudioALSADevice "null"\n')
+        socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        self.spawn(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
+                    "--log-dir", config, "--socket-path", socket])
+        try:
+            wait_for("speech-dispatcher's socket", lambda: os.path.exists(socket))
+        except Exception:
+            fail("speech-dispatcher cannot start")
+
+    def start_orca(self):
+        self.orca = self.spawn(["/usr/bin/python3", os.path.join(here, "orca_launcher.py"), self.log])
+        try:
+            wait_for("Orca saying it is on", lambda: "Screen reader on." in self.spoken(), 30)
+        except Exception:
+            fail("Orca cannot start: " + (self.tail() or "no debug log"))
+
+    def spawn(self, command, **options):
+        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   **options)
+        self.processes.append(process)
+        return process
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
+
+    def key(self, *keys):
+        self.run("xdotool", "key", "--delay", "150", *keys)
+
+    def spoken(self, since=0):
+        """What Orca has said since the given mark, one entry per utterance."""
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as log:
+                log.seek(since)
+                text = log.read()
+        except FileNotFoundError:
+            return []
+        return re.findall(r"SPEECH OUTPUT: '(.*?)'", text)
+
+    def mark(self):
+        try:
+            return os.path.getsize(self.log)
+        except FileNotFoundError:
+            return 0
+
+    def tail(self):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as log:
+                return log.read().strip().splitlines()[-1]
+        except (FileNotFoundError, IndexError):
+            return ""
+
+    def stop(self):
+        # Orca may ignore SIGTERM: it gets a moment, then SIGKILL, by its pid.
+        for process in reversed(self.processes):
+            if process is getattr(self, "orca", None) and process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=3)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+            stop(process)
+
+
+class Conversation:
+    """Keys pressed in TovraCalc, and what Orca says back."""
+
+    def __init__(self, desktop, program):
+        self.desktop = desktop
+        self.program = program
+
+    def start(self):
+        mark = self.desktop.mark()
+        self.desktop.spawn([self.program])
+        return self.heard_after(mark, "the launch announcement", ["TovraCalc frame", "Enter Amount text"])
+
+    def press(self, keys, what, expected, seconds=10.0):
+        """Presses keys and waits until Orca has said each of expected, in order."""
+        mark = self.desktop.mark()
+        self.desktop.key(*keys.split())
+        return self.heard_after(mark, what, expected, seconds)
+
+    def type(self, text, what, expected):
+        """Types text and waits until Orca has echoed its last character."""
+        mark = self.desktop.mark()
+        self.desktop.run("xdotool", "type", "--delay", "100", text)
+        return self.heard_after(mark, what, expected)
+
+    def heard_after(self, mark, what, expected, seconds=10.0):
+        def said_in_order():
+            spoken = self.desktop.spoken(mark)
+            position = 0
+            for utterance in expected:
+                position = next((i + 1 for i in range(position, len(spoken)) if utterance in spoken[i]), None)
+                if position is None:
+                    return None
+            return spoken
+        try:
+            return wait_for(what, said_in_order, seconds)
+        except Exception:
+            fail(f"{what}: Orca said {self.desktop.spoken(mark)}, not {expected}")
+
+
+def said_once(spoken, text, what):
+    count = sum(utterance.count(text) for utterance in spoken)
+    if count != 1:
+        fail(f"{what}: Orca said {text!r} {count} times: {spoken}")
+
+
+def main(program):
+    need_tools("Xvfb", "openbox", "xdotool", "xprop", "speech-dispatcher", "/usr/bin/orca")
+    desktop = Desktop()
+    try:
+        desktop.start()
+        talk = Conversation(desktop, program)
+        talk.start()
+        talk.type("100", "the field echoing 100", ["1", "0", "0"])
+        talk.press("Tab", "the picker", ["Select Plug combo box"])
+        # Orca 43 hears no supplier from Qt 6.4's picker, on focus or on Down
+        # (see the README); the result below shows Down reached it.
+        desktop.key("Down", "Down")
+        talk.press("Tab", "Calculate", ["Calculate push button"])
+        talk.press("space", "Calculate pressed by Space", ["130.00 g"])
+        talk.press("space", "Calculate pressed again", ["130.00 g"])
+        spoken = talk.press("Tab", "the result box", ["Real Amount", "130.00 g"])
+        said_once(spoken, "Real Amount", "the result box")
+        said_once(spoken, "130.00 g", "the result box")
+        talk.press("Tab", "About", ["About push button"])
+        talk.press("space", "the maker notice", ["Zandel Enterprise 2025", "OK push button"])
+        talk.press("Escape", "the return from the notice", ["About push button"])
+    finally:
+        desktop.stop()
+    print("orca: launch, field, picker, Calculate's result said on each press, "
+          "the result box's caption and result once, the notice and the way back to About")
+
+
+if __name__ == "__main__":
+    if INSIDE not in os.environ:
+        sys.exit(private_session(os.path.abspath(__file__), *sys.argv[1:]))
+    sys.exit(run_checks("orca", [lambda: main(sys.argv[1])]))
