@@ -2,6 +2,7 @@
 
 #include "app/app_setup.h"
 #include "app/app_window.h"
+#include "app/display_failure.h"
 #include "app/session_instance.h"
 #include "app/window_activation.h"
 
@@ -17,7 +18,9 @@ int TovraCalcApp::run(int argc, char **argv)
     if (instance.role() == SessionInstance::Role::HandedOver) {
         return 0;
     }
+    DisplayFailureReport displayFailure;
     QApplication application(argc, argv);
+    displayFailure.end();
     Translators translators;
     setUpApplication(translators);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Starts the built program where it cannot open a display: one that is not
+# there, neither DISPLAY nor WAYLAND_DISPLAY, a Wayland display that is not
+# there, and a platform plugin that does not exist. Each time it must say so
+# in one line, "tovracalc: cannot open a display: REASON", and end with
+# status 1: no abort and no core file, though core files are on.
+set -euo pipefail
+program=$(realpath "$1")
+
+# On a session bus of its own, the program it starts is the only TovraCalc
+# there: not handed over to one already running, nor to another test's.
+if [ -z "${TOVRACALC_OWN_BUS:-}" ]; then
+    TOVRACALC_OWN_BUS=1 exec dbus-run-session -- "$(realpath "$0")" "$program" \
+        2> >(grep -v 'Failed to set fd limit' >&2)
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+ulimit -c unlimited 2>/dev/null || ulimit -c "$(ulimit -H -c)"
+cd "$work"
+failures=0
+
+check() {
+    local what=$1 status=0
+    shift
+    mkdir "$work/run"
+    (cd "$work/run" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$@" \
+        "$program" >"$work/out" 2>"$work/err") || status=$?
+    local said
+    said=$(cat "$work/err")
+    if [ "$status" -ne 1 ]; then
+        echo "$what: the program ended with status $status, not 1; it said: $said" >&2
+        failures=$((failures + 1))
+    elif [ -s "$work/out" ] || [ "$(wc -l <"$work/err")" -ne 1 ] ||
+        ! grep -qE '^tovracalc: cannot open a display: .+' "$work/err"; then
+        echo "$what: the program did not say one line \"tovracalc: cannot open a display: ...\", but: $said" >&2
+        failures=$((failures + 1))
+    elif [ -n "$(ls -A "$work/run")" ]; then
+        echo "$what: the program left $(ls -A "$work/run")" >&2
+        failures=$((failures + 1))
+    else
+        echo "$what: $said"
+    fi
+    rm -rf "$work/run"
+}
+
+check "a display that is not there" DISPLAY=:987
+check "neither DISPLAY nor WAYLAND_DISPLAY"
+check "a Wayland display that is not there" WAYLAND_DISPLAY=wayland-987 QT_QPA_PLATFORM=wayland
+check "a platform plugin that does not exist" DISPLAY=:987 QT_QPA_PLATFORM=nonsense
+[ "$failures" -eq 0 ]
