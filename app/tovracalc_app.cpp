@@ -3,6 +3,7 @@
 #include "app/app_setup.h"
 #include "app/app_window.h"
 #include "app/display_failure.h"
+#include "app/exit_deadline.h"
 #include "app/session_instance.h"
 #include "app/window_activation.h"
 
@@ -12,6 +13,8 @@ namespace tovracalc {
 
 int TovraCalcApp::run(int argc, char **argv)
 {
+    // Made first, so that it outlives the application object's teardown.
+    ExitDeadline exitDeadline;
     // Before the application object: a launch that hands its window over to
     // the running instance connects to no display and ends at once.
     SessionInstance instance(&openRequestedWindow);
@@ -31,7 +34,9 @@ int TovraCalcApp::run(int argc, char **argv)
         openWindow();
     }
     // Ends once the last window has closed, however it was closed.
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    exitDeadline.start(status, ExitDeadline::teardownTimeout);
+    return status;
 }
 
 } // namespace tovracalc

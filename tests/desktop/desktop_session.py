@@ -52,6 +52,23 @@ def wait_for(what, find, seconds=10.0):
     fail("never saw " + what)
 
 
+def wait_for_exit(process, what, seconds=5.0):
+    """The program's exit status once it has ended. One still running after
+    the given seconds has hung: the failure says so, with every thread's
+    backtrace."""
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        pass
+    try:
+        traced = subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-nx", "-ex", "thread apply all bt"],
+                                capture_output=True, text=True, timeout=60).stdout
+        threads = traced[traced.find("\nThread "):].strip() or traced.strip() or "gdb printed nothing"
+    except (OSError, subprocess.TimeoutExpired) as error:
+        threads = f"gdb could not take its backtrace: {error}"
+    fail(f"the program hung: still running {seconds:g} s {what}; its threads:\n{threads}")
+
+
 def stop(process):
     if process is not None and process.poll() is None:
         process.terminate()

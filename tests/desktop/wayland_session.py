@@ -6,7 +6,10 @@ come from wtype, clicks and drags from the virtual pointer helper, windows
 and geometry from swaymsg, pictures from grim, and state over AT-SPI.
 Run inside dbus-run-session.
 
-Usage: wayland_session.py PROGRAM VIRTUAL_POINTER SCALE"""
+With RUNS, the group is instead the program started and closed by the
+compositor RUNS times with every CPU busy, each time ending within a second.
+
+Usage: wayland_session.py PROGRAM VIRTUAL_POINTER SCALE [RUNS]"""
 import glob
 import json
 import os
@@ -17,9 +20,10 @@ import tempfile
 import time
 
 from desktop_session import (GRADIENT_START, Accessibility, Failure, drawn_at_device_resolution, environment, fail,
-                             need_tools, near, read_ppm, run_checks, run_tool, stop, wait_for)
+                             need_tools, near, read_ppm, run_checks, run_tool, stop, wait_for, wait_for_exit)
 
 program, pointer_helper, scale = sys.argv[1], sys.argv[2], int(sys.argv[3])
+exit_runs = int(sys.argv[4]) if len(sys.argv) > 4 else 0
 OUTPUT = (1280, 800)  # the headless output in logical pixels
 DRAG_DISTANCE = 10  # Qt's QStyleHints::startDragDistance() without a desktop's settings
 
@@ -217,13 +221,43 @@ class Session:
         if self.app.poll() is not None:
             fail("the program ended with a window still open")
         self.sway.message(f"[con_id={first['id']}] kill")
-        try:
-            status = self.app.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            fail("the program did not end when the compositor closed its last window")
+        status = wait_for_exit(self.app, "after the compositor closed its last window")
         if status != 0:
             said = [line for line in self.protocol().splitlines() if not line.startswith("[")]
             fail(f"the program ended with status {status}: {chr(10).join(said[-60:])}")
+
+    def closing_ends_the_program_every_time(self):
+        """Qt 6.4's Wayland plugin could hang in its teardown under load, one
+        start in about thirty: the program must end within a second of the
+        compositor closing its window, every time."""
+        spinning = "while True: pass"
+        busy = [subprocess.Popen([sys.executable, "-c", spinning]) for _ in range(os.cpu_count() or 1)]
+        env = dict(self.env, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_ACCESSIBILITY="1")
+        took = []
+        try:
+            for run in range(1, exit_runs + 1):
+                wait_for(f"no window left before start {run}", lambda: not self.sway.views(), 5)
+                app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    view = wait_for(f"the window of start {run}", self.sway.views)[0]
+                    self.sway.message(f"[con_id={view['id']}] kill")
+                    closed = time.monotonic()
+                    status = wait_for_exit(app, f"after the compositor closed its window, start {run}")
+                    took.append(time.monotonic() - closed)
+                finally:
+                    stop(app)
+                if status != 0:
+                    fail(f"start {run} ended with status {status}")
+                if took[-1] >= 1:
+                    fail(f"start {run} ended {took[-1]:.2f} s after the compositor closed its window")
+        finally:
+            for process in busy:
+                process.kill()
+                process.wait()
+        took.sort()
+        print(f"wayland with {len(busy)} CPUs busy: {exit_runs} starts each ended with 0 when the compositor closed "
+              f"its window, after {took[0]:.3f} / {took[len(took) // 2]:.3f} / {took[-1]:.3f} s (min / median / max)")
 
 
 def main():
@@ -234,6 +268,9 @@ def main():
     sway = Sway(folder)
     session = Session(folder, sway)
     try:
+        if exit_runs:
+            session.closing_ends_the_program_every_time()
+            return
         session.start()
         for check in (session.window_is_frameless_fixed_and_named, session.calculates_with_the_keyboard,
                       session.about_shows_notices_as_child_toplevels, session.dragging_the_background_moves_it,

@@ -7,4 +7,4 @@ here=$(dirname "$(realpath "$0")")
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 chmod 700 "$runtime"
-XDG_RUNTIME_DIR=$runtime dbus-run-session -- /usr/bin/python3 "$here/wayland_session.py" "$(realpath "$1")" "$2" "$3"
+XDG_RUNTIME_DIR=$runtime dbus-run-session -- /usr/bin/python3 "$here/wayland_session.py" "$(realpath "$1")" "${@:2}"

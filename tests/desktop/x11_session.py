@@ -12,7 +12,7 @@ import sys
 import time
 
 from desktop_session import (GRADIENT_END, GRADIENT_START, environment, fail, need_tools, near, read_ppm, run_checks, run_tool, stop,
-                             wait_for)
+                             wait_for, wait_for_exit)
 
 program = sys.argv[1]
 DRAG_DISTANCE = 10  # Qt's QStyleHints::startDragDistance() without a desktop's settings
@@ -219,10 +219,7 @@ class Session:
         if self.app.poll() is not None:
             fail("the program ended with a window still open")
         self.run("wmctrl", "-i", "-c", self.main)
-        try:
-            status = self.app.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            fail("the program did not end when the window manager closed its last window")
+        status = wait_for_exit(self.app, "after the window manager closed its last window")
         if status != 0:
             fail(f"the program ended with status {status}")
 
