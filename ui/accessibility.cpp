@@ -2,9 +2,11 @@
 
 #include "ui/result_box.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <mutex>
 
@@ -27,56 +29,19 @@ public:
     }
 };
 
-// The result as text that cannot be edited. Its name stays "Real Amount" and
-// its text is the result, so a screen reader says each once. Its description
-// says when there is no result yet, and is empty otherwise: it would only
-// repeat the result (Qt would take the tooltip).
-class ResultBoxInterface : public QAccessibleWidget, public QAccessibleTextInterface
+// Text a screen reader can read but not change: nothing is ever selected and
+// the caret rests at the start.
+class ReadOnlyText : public QAccessibleTextInterface
 {
 public:
-    explicit ResultBoxInterface(ResultBox *box) : QAccessibleWidget(box, QAccessible::EditableText)
-    {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
-        state.selectableText = true;
-        return state;
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        switch (kind) {
-        case QAccessible::Value:
-            return result();
-        case QAccessible::Description:
-            //: What a screen reader says of the result box before the first result.
-            return result().isEmpty() ? ResultBox::tr("empty") : QString();
-        default:
-            return QAccessibleWidget::text(kind);
-        }
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface) {
-            return static_cast<QAccessibleTextInterface *>(this);
-        }
-        return QAccessibleWidget::interface_cast(type);
-    }
-
     QString text(int startOffset, int endOffset) const override
     {
-        return result().mid(startOffset, endOffset - startOffset);
+        return shownText().mid(startOffset, endOffset - startOffset);
     }
-
     int characterCount() const override
     {
-        return static_cast<int>(result().size());
+        return static_cast<int>(shownText().size());
     }
-
-    // Nothing is ever selected and the caret rests at the start.
     void selection(int, int *startOffset, int *endOffset) const override
     {
         *startOffset = 0;
@@ -98,11 +63,6 @@ public:
     }
     void setCursorPosition(int) override
     {}
-
-    QRect characterRect(int) const override
-    {
-        return rect();
-    }
     int offsetAtPoint(const QPoint &) const override
     {
         return -1;
@@ -116,10 +76,121 @@ public:
         return {};
     }
 
-private:
-    QString result() const
+protected:
+    virtual QString shownText() const = 0;
+};
+
+// The result as text that cannot be edited. Its name stays "Real Amount" and
+// its text is the result, so a screen reader says each once. Its description
+// says when there is no result yet, and is empty otherwise: it would only
+// repeat the result (Qt would take the tooltip).
+class ResultBoxInterface : public QAccessibleWidget, public ReadOnlyText
+{
+public:
+    explicit ResultBoxInterface(ResultBox *box) : QAccessibleWidget(box, QAccessible::EditableText)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        switch (kind) {
+        case QAccessible::Value:
+            return shownText();
+        case QAccessible::Description:
+            //: What a screen reader says of the result box before the first result.
+            return shownText().isEmpty() ? ResultBox::tr("empty") : QString();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+    using ReadOnlyText::text;
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface *>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QRect characterRect(int) const override
+    {
+        return rect();
+    }
+
+protected:
+    QString shownText() const override
     {
         return static_cast<const ResultBox *>(widget())->text();
+    }
+};
+
+// The picker, whose current supplier is also its text: Orca 43 reads a closed
+// combo box's value from its text when the toolkit offers no selection
+// interface, and Qt 6.4's bridge offers none.
+class PlugPickerInterface : public QAccessibleWidget, public ReadOnlyText
+{
+public:
+    explicit PlugPickerInterface(PlugPicker *picker) : QAccessibleWidget(picker, QAccessible::ComboBox)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expanded = picker()->view()->isVisible();
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Value ? shownText() : QAccessibleWidget::text(kind);
+    }
+    using ReadOnlyText::text;
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface *>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << showMenuAction();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction()) {
+            picker()->showPopup();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+
+    QRect characterRect(int) const override
+    {
+        return rect();
+    }
+
+protected:
+    QString shownText() const override
+    {
+        return picker()->currentText();
+    }
+
+private:
+    QComboBox *picker() const
+    {
+        return static_cast<QComboBox *>(widget());
     }
 };
 
@@ -199,6 +270,9 @@ QAccessibleInterface *makeInterface(const QString &className, QObject *object)
     if (className == QLatin1String(ResultBox::staticMetaObject.className())) {
         return new ResultBoxInterface(static_cast<ResultBox *>(object));
     }
+    if (className == QLatin1String(PlugPicker::staticMetaObject.className())) {
+        return new PlugPickerInterface(static_cast<PlugPicker *>(object));
+    }
     if (className == QLatin1String(Heading::staticMetaObject.className())) {
         return new HeadingInterface(static_cast<Heading *>(object));
     }
@@ -210,6 +284,31 @@ QAccessibleInterface *makeInterface(const QString &className, QObject *object)
 Heading::Heading(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     installAccessibleInterfaces();
+}
+
+PlugPicker::PlugPicker(QWidget *parent) : QComboBox(parent)
+{
+    installAccessibleInterfaces();
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_changingInPlace) {
+            announce(this, currentText());
+        }
+    });
+}
+
+// Orca 43 speaks nothing when a closed combo box's value changes under Qt
+// 6.4, so a supplier picked in place, with a key or the wheel, is announced.
+// One picked in the open list is not: Orca spoke it there already.
+void PlugPicker::keyPressEvent(QKeyEvent *event)
+{
+    const QScopedValueRollback inPlace(m_changingInPlace, true);
+    QComboBox::keyPressEvent(event);
+}
+
+void PlugPicker::wheelEvent(QWheelEvent *event)
+{
+    const QScopedValueRollback inPlace(m_changingInPlace, true);
+    QComboBox::wheelEvent(event);
 }
 
 void installAccessibleInterfaces()

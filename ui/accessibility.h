@@ -1,8 +1,10 @@
 // What screen readers see of the view's own widgets beyond Qt's stock
-// interfaces: the heading as a heading, the result box as read-only text that
-// can be reached and read, and a spoken announcement of each new result.
+// interfaces: the heading as a heading, the picker with its supplier, the
+// result box as read-only text that can be reached and read, and spoken
+// announcements of a new result or supplier.
 #pragma once
 
+#include <QComboBox>
 #include <QLabel>
 
 namespace tovracalc {
@@ -16,7 +18,24 @@ public:
     explicit Heading(const QString &text, QWidget *parent = nullptr);
 };
 
-// Lets Qt build the interfaces of Heading and ResultBox; safe to call again.
+// A QComboBox whose current entry screen readers read, and hear when it
+// changes from the keyboard.
+class PlugPicker : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit PlugPicker(QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    bool m_changingInPlace = false;
+};
+
+// Lets Qt build the interfaces of Heading, PlugPicker and ResultBox; safe to call again.
 void installAccessibleInterfaces();
 
 // Has screen readers say text at once, wherever the keyboard focus is. about

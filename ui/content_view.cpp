@@ -170,7 +170,7 @@ void ContentView::createWidgets()
     new AmountLimit(m_amountEdit);
     setTextColor(m_amountEdit, QPalette::Base, Qt::transparent);
 
-    m_plugPicker = new QComboBox;
+    m_plugPicker = new PlugPicker;
     m_plugPicker->setObjectName(QStringLiteral("plugPicker"));
     m_plugPicker->setFixedWidth(controlWidth);
 

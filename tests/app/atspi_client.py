@@ -102,6 +102,8 @@ def main():
                       lambda: next((n for n in walk(frame) if n.getRole() == pyatspi.ROLE_COMBO_BOX), None))
     if labelled_by(picker) != "Select Plug":
         fail(f"the picker is labelled by {labelled_by(picker)!r}")
+    if text_of(picker) != "Orbo":
+        fail(f"the picker's text is {text_of(picker)!r}, not its supplier 'Orbo'")
     calculate = element(frame, pyatspi.ROLE_PUSH_BUTTON, "Calculate")
     about = element(frame, pyatspi.ROLE_PUSH_BUTTON, "About")
     element(frame, pyatspi.ROLE_HEADING, "TovraCalc")

@@ -4,7 +4,8 @@ through speech-dispatcher's dummy output, in a D-Bus session, a HOME and a
 runtime folder of its own. The keyboard is driven with xdotool; what Orca
 says is read from the "SPEECH OUTPUT" lines of its debug log.
 
-Usage: orca_session.py PROGRAM"""
+Usage: orca_session.py PROGRAM
+With TOVRACALC_ORCA_LOG set, Orca's whole debug log is copied there at the end."""
 import os
 import re
 import shutil
@@ -127,7 +128,14 @@ class Desktop:
         except (FileNotFoundError, IndexError):
             return ""
 
+    def keep_log(self):
+        """Copies Orca's debug log to where TOVRACALC_ORCA_LOG names, if it does."""
+        kept = os.environ.get("TOVRACALC_ORCA_LOG")
+        if kept and os.path.exists(self.log):
+            shutil.copyfile(self.log, kept)
+
     def stop(self):
+        self.keep_log()
         # Orca may ignore SIGTERM: it gets a moment, then SIGKILL, by its pid.
         for process in reversed(self.processes):
             if process is getattr(self, "orca", None) and process.poll() is None:
@@ -193,23 +201,47 @@ def main(program):
         talk = Conversation(desktop, program)
         talk.start()
         talk.type("100", "the field echoing 100", ["1", "0", "0"])
-        talk.press("Tab", "the picker", ["Select Plug combo box"])
-        # Orca 43 hears no supplier from Qt 6.4's picker, on focus or on Down
-        # (see the README); the result below shows Down reached it.
-        desktop.key("Down", "Down")
+        talk.press("Tab", "the picker", ["Select Plug combo box", "Orbo"])
+        for key, supplier in (("Down", "Tuvik"), ("End", "Fenno"), ("Home", "Orbo"), ("Down", "Tuvik"),
+                              ("Down", "Galdren")):
+            talk.press(key, f"the picker after {key}", [supplier])
         talk.press("Tab", "Calculate", ["Calculate push button"])
         talk.press("space", "Calculate pressed by Space", ["130.00 g"])
         talk.press("space", "Calculate pressed again", ["130.00 g"])
         spoken = talk.press("Tab", "the result box", ["Real Amount", "130.00 g"])
         said_once(spoken, "Real Amount", "the result box")
         said_once(spoken, "130.00 g", "the result box")
+        # Flat review (the keypad, which Orca keeps from the application):
+        # the box's line is the result, the line above it the caption.
+        flat = talk.press("KP_Up", "flat review of the result box's line", ["130.00 g"])
+        if flat != ["130.00 g"]:
+            fail(f"flat review read the result box's line as {flat}")
+        talk.press("KP_Home", "flat review of the line above", ["Real Amount"])
         talk.press("Tab", "About", ["About push button"])
         talk.press("space", "the maker notice", ["Zandel Enterprise 2025", "OK push button"])
         talk.press("Escape", "the return from the notice", ["About push button"])
+        # The fifth press of About brings the unlock notice after the maker's.
+        for press in range(2, 6):
+            talk.press("space", f"maker notice {press}", ["Zandel Enterprise 2025", "OK push button"])
+            talk.press("Return", f"the return from maker notice {press}",
+                       ["OK push button"] if press == 5 else ["About push button"])
+        # The unlock notice opens as the maker's closes, and Orca 43 now and
+        # then takes it for the window it already had ("Event is for active
+        # window" in its log) and says only "OK push button"; flat review
+        # reads the notice's text and title every time.
+        talk.press("KP_Home", "the unlock notice's text", ["plug brusk is now available"])
+        talk.press("KP_Home", "the unlock notice's title", ["Brusk Unlocked!"])
+        talk.press("Return", "the return from the unlock notice", ["About push button"])
+        talk.press("shift+Tab shift+Tab shift+Tab", "the picker again", ["Select Plug combo box", "Galdren"])
+        talk.press("End", "the picker after End", ["Brusk"])
+        talk.press("Tab", "Calculate with Brusk", ["Calculate push button"])
+        talk.press("space", "Calculate pressed with Brusk", ["∞"])
+        talk.press("Tab shift+Tab", "the button turned red", ["NEŘEŠ push button"])
+        talk.press("space", "NEŘEŠ pressed by Space", ["∞"])
     finally:
         desktop.stop()
-    print("orca: launch, field, picker, Calculate's result said on each press, "
-          "the result box's caption and result once, the notice and the way back to About")
+    print("orca: launch, field, picker and each supplier it moved to, Calculate's result said on each press, "
+          "the result box's caption and result once, the notices and the way back to About, Brusk's result")
 
 
 if __name__ == "__main__":

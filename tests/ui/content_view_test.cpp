@@ -381,6 +381,16 @@ void ContentViewTest::controlsCarryTheirCaptionsForScreenReaders()
     const auto labels = accessible(plugPicker(view))->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Select Plug"));
+
+    // The picker's text is its supplier, which is what Orca reads as its value.
+    QAccessibleInterface *picker = accessible(plugPicker(view));
+    QCOMPARE(picker->role(), QAccessible::ComboBox);
+    const auto pickerText = [picker] {
+        return picker->textInterface()->text(0, picker->textInterface()->characterCount());
+    };
+    QCOMPARE(pickerText(), QStringLiteral("Orbo"));
+    QVERIFY(pickWithKeyboard(view, QStringLiteral("Galdren")));
+    QCOMPARE(pickerText(), QStringLiteral("Galdren"));
 }
 
 void ContentViewTest::screenReaderCanTypeTheAmount()
