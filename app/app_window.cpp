@@ -31,17 +31,6 @@ QPoint cascadedFrom(const QWidget &origin)
     return next.topLeft();
 }
 
-// Quitting closes every calculator window, each with its notices. Qt's
-// closeAllWindows would stop at the first window that a notice blocks.
-void closeEveryWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<AppWindow *>(widget)) {
-            window->close();
-        }
-    }
-}
-
 // The desktop's quit keys; Qt's fallback key scheme (Windows') has none, and
 // a Linux program quits on Ctrl+Q whatever the platform plugin says.
 QList<QKeySequence> quitKeys()
@@ -67,12 +56,38 @@ AppWindow::AppWindow(QWidget *parent)
 
     m_contentView->setFocus();
 
-    connect(new QShortcut(QKeySequence::New, this), &QShortcut::activated, this,
+    addWindowKeys(this);
+    connect(m_contentView, &ContentView::noticeOpened, this, &AppWindow::addWindowKeys);
+}
+
+// A notice is a window of its own, so the window's keys go on each of its
+// notices too: they act on the window from there as well.
+void AppWindow::addWindowKeys(QWidget *target)
+{
+    connect(new QShortcut(QKeySequence::New, target), &QShortcut::activated, this,
             [this] { openWindow(this); });
-    connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, &QWidget::close);
-    auto *quit = new QShortcut(this);
+    connect(new QShortcut(QKeySequence::Close, target), &QShortcut::activated, this, &QWidget::close);
+    auto *quit = new QShortcut(target);
     quit->setKeys(quitKeys());
-    connect(quit, &QShortcut::activated, this, &closeEveryWindow);
+    // Qt closes the notices first, so that no window is blocked when its turn comes.
+    connect(quit, &QShortcut::activated, this, &QApplication::closeAllWindows);
+}
+
+// A window activated while its notice is open (clicked, chosen with Alt+Tab
+// or the taskbar, or activated by the window manager) hands the activation on
+// to the notice: it comes to the front and takes the keys, which the window
+// it blocks would only drop.
+bool AppWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        for (QDialog *notice : m_contentView->findChildren<QDialog *>()) {
+            if (notice->isVisible()) {
+                notice->raise();
+                notice->activateWindow();
+            }
+        }
+    }
+    return QMainWindow::event(event);
 }
 
 ContentView *AppWindow::contentView() const

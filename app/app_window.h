@@ -24,6 +24,7 @@ public:
     static constexpr QSize fixedSize{400, 500};
 
 protected:
+    bool event(QEvent *event) override;
     // Dragging the bare background moves the window, as a title bar would;
     // a click there does nothing.
     void mousePressEvent(QMouseEvent *event) override;
@@ -33,6 +34,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Ctrl+N, Ctrl+W and the quit keys, pressed in target, act on this window.
+    void addWindowKeys(QWidget *target);
+
     ContentView *m_contentView;
     // Where the left button went down on the background, until a drag begins.
     std::optional<QPoint> m_pressedAt;

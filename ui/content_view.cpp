@@ -322,6 +322,7 @@ Notice *ContentView::openNotice(const QString &title, const QString &message,
     connect(notice, &QDialog::finished, this,
             [notice, onClosed = std::move(onClosed)] { onClosed(notice->acknowledged()); });
     notice->open();
+    emit noticeOpened(notice);
     return notice;
 }
 

@@ -35,6 +35,11 @@ public:
 
     const ContentState &state() const;
 
+signals:
+    // A notice of this view has opened, a window of its own; it closes and
+    // deletes itself once answered.
+    void noticeOpened(QWidget *notice);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     // Repaints the result box's focus ring when the box gains or loses focus.

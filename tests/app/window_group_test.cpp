@@ -171,6 +171,9 @@ private slots:
     void closingOneWindowLeavesTheOthers_data();
     void closingOneWindowLeavesTheOthers();
     void ctrlQClosesEveryWindowWithItsNotices();
+    void activatingAWindowHandsTheKeysToItsNotice();
+    void windowKeysInANoticeActOnItsWindow_data();
+    void windowKeysInANoticeActOnItsWindow();
     void eventLoopEndsWithZeroOnceTheLastWindowCloses_data();
     void eventLoopEndsWithZeroOnceTheLastWindowCloses();
 };
@@ -322,6 +325,63 @@ void WindowGroupTest::ctrlQClosesEveryWindowWithItsNotices()
     keyThroughWindow(*windows[1], Qt::Key_Q, Qt::ControlModifier);
 
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+// A window that its notice blocks drops the keys it gets; activated, by a
+// click, the taskbar or the window manager, it hands the keys to its notice.
+void WindowGroupTest::activatingAWindowHandsTheKeysToItsNotice()
+{
+    const QList<AppWindow *> windows = openTwoWindows();
+    QCOMPARE(windows.size(), 2);
+    clickThroughWindow(aboutButton(*windows[0]));
+    QCOMPARE(noticesOf(*windows[0]).size(), 1);
+    const QMessageBox *notice = noticesOf(*windows[0]).first();
+    windows[1]->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(windows[1]));
+
+    windows[0]->windowHandle()->requestActivate();
+
+    QTRY_COMPARE(QGuiApplication::focusWindow(), notice->windowHandle());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    QTRY_VERIFY(noticesOf(*windows[0]).isEmpty());
+    QVERIFY(!stateOf(*windows[0]).showZandelMessage);
+    QCOMPARE(stateOf(*windows[0]).aboutClicks, 1);
+}
+
+void WindowGroupTest::windowKeysInANoticeActOnItsWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("windowsLeft");
+    QTest::addColumn<bool>("noticeStays");
+    QTest::newRow("Ctrl+N opens another window") << int(Qt::Key_N) << 3 << true;
+    QTest::newRow("Ctrl+W closes the notice's window with it") << int(Qt::Key_W) << 1 << false;
+    QTest::newRow("Ctrl+Q closes every window") << int(Qt::Key_Q) << 0 << false;
+}
+
+// A notice is a window of its own; the window's keys work in it as well.
+void WindowGroupTest::windowKeysInANoticeActOnItsWindow()
+{
+    QFETCH(int, key);
+    QFETCH(int, windowsLeft);
+    QFETCH(bool, noticeStays);
+    const QList<AppWindow *> windows = openTwoWindows();
+    QCOMPARE(windows.size(), 2);
+    QPointer<AppWindow> blocked = windows[0];
+    clickThroughWindow(aboutButton(*blocked));
+    QCOMPARE(noticesOf(*blocked).size(), 1);
+    QPointer<QMessageBox> notice = noticesOf(*blocked).first();
+
+    keyThroughWindow(*notice, Qt::Key(key), Qt::ControlModifier);
+
+    QTRY_COMPARE(visibleWindows().size(), windowsLeft);
+    QCOMPARE(!notice.isNull() && notice->isVisible(), noticeStays);
+    QCOMPARE(!blocked.isNull(), noticeStays);
+    for (AppWindow *opened : visibleWindows()) {
+        if (!windows.contains(opened)) {
+            QVERIFY(QTest::qWaitForWindowActive(opened));
+            QVERIFY(stateOf(*opened) == ContentState{});
+        }
+    }
 }
 
 void WindowGroupTest::eventLoopEndsWithZeroOnceTheLastWindowCloses_data()

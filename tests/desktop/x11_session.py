@@ -211,6 +211,38 @@ class Session:
         self.key(notice, "Escape")
         wait_for("the notice to close", lambda: self.windows() == [self.main], 5)
 
+    def active_window(self):
+        return int(self.run("xprop", "-root", "_NET_ACTIVE_WINDOW").split("#")[-1].split(",")[0], 16)
+
+    def open_notice(self):
+        self.click(self.main, 200, 438)  # About
+        return wait_for("the maker notice", lambda: [w for w in self.windows() if w != self.main], 5)[0]
+
+    def notices_never_trap_the_keys(self):
+        """Clicking a window that its notice blocks brings the notice to the
+        front with the keys; Ctrl+N in a notice opens a window, and Ctrl+W in
+        it closes its window with it."""
+        notice = self.open_notice()
+        self.click(self.main, 350, 480)  # the window's background, clear of the notice
+        wait_for("the notice active after a click on its window", lambda: self.active_window() == int(notice), 5)
+        self.run("xdotool", "key", "--clearmodifiers", "Escape")
+        wait_for("Escape to close the notice", lambda: self.windows() == [self.main], 5)
+        notice = self.open_notice()
+        self.key(notice, "ctrl+n")
+        second = wait_for("the window Ctrl+N opens from a notice",
+                          lambda: [w for w in self.windows() if w not in (self.main, notice)], 5)[0]
+        self.key(notice, "ctrl+w")
+        wait_for("Ctrl+W in the notice to close it and its window", lambda: self.windows() == [second], 5)
+        self.main = second
+
+    def ctrl_q_in_a_notice_ends_the_program(self):
+        self.start()
+        notice = self.open_notice()
+        self.key(notice, "ctrl+q")
+        status = wait_for_exit(self.app, "after Ctrl+Q in a notice")
+        if status != 0:
+            fail(f"the program ended with status {status} after Ctrl+Q in a notice")
+
     def close_control_and_window_manager_close_end_their_windows(self):
         self.key(self.main, "ctrl+n")
         second = wait_for("the window Ctrl+N opens", lambda: [w for w in self.windows() if w != self.main], 5)[0]
@@ -234,14 +266,16 @@ def main():
                       session.dragging_the_background_moves_it, session.a_quick_click_on_the_background_is_a_click,
                       session.minimise_iconifies_and_activating_restores,
                       session.notices_are_centred_over_their_window, session.notice_is_a_dialog_with_only_a_close,
-                      session.close_control_and_window_manager_close_end_their_windows):
+                      session.notices_never_trap_the_keys,
+                      session.close_control_and_window_manager_close_end_their_windows,
+                      session.ctrl_q_in_a_notice_ends_the_program):
             check()
     finally:
         stop(session.app)
         display.stop()
     print("x11 under openbox: no frame, not resizable, dragged, a click left in place, iconified and restored, "
-          "notice centred, notice a dialog with only a close, close control and window manager close ended the "
-          "windows with 0")
+          "notice centred, notice a dialog with only a close, keys in and for notices, close control and window "
+          "manager close ended the windows with 0, and Ctrl+Q in a notice ended the program with 0")
 
 
 sys.exit(run_checks("x11", [main]))
