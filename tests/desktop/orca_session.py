@@ -217,6 +217,8 @@ def main(program):
         if flat != ["130.00 g"]:
             fail(f"flat review read the result box's line as {flat}")
         talk.press("KP_Home", "flat review of the line above", ["Real Amount"])
+        talk.press("shift+F10", "the result box's menu by Shift+F10", ["Copy"])
+        talk.press("Escape", "the menu closing", ["escape"])
         talk.press("Tab", "About", ["About push button"])
         talk.press("space", "the maker notice", ["Zandel Enterprise 2025", "OK push button"])
         talk.press("Escape", "the return from the notice", ["About push button"])
@@ -225,10 +227,10 @@ def main(program):
             talk.press("space", f"maker notice {press}", ["Zandel Enterprise 2025", "OK push button"])
             talk.press("Return", f"the return from maker notice {press}",
                        ["OK push button"] if press == 5 else ["About push button"])
-        # The unlock notice opens as the maker's closes, and Orca 43 now and
-        # then takes it for the window it already had ("Event is for active
-        # window" in its log) and says only "OK push button"; flat review
-        # reads the notice's text and title every time.
+        # The unlock notice opens as the maker's closes. Now and then Orca 43
+        # has made it its active window before the notice's activation comes
+        # ("Event is for active window" in its log), and then says only "OK
+        # push button"; flat review reads the notice's text and title always.
         talk.press("KP_Home", "the unlock notice's text", ["plug brusk is now available"])
         talk.press("KP_Home", "the unlock notice's title", ["Brusk Unlocked!"])
         talk.press("Return", "the return from the unlock notice", ["About push button"])
