@@ -91,7 +91,9 @@ class Session:
         self.app = None
         self.accessibility = Accessibility()
 
-    def start(self):
+    def program_env(self):
+        """The program natively on Wayland, its protocol traffic logged, on the
+        accessibility bus."""
         env = dict(self.env, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         if "ASAN_OPTIONS" in env:
@@ -99,6 +101,10 @@ class Session:
             # display's globals, seat devices, an activation token per window
             # activation); leaks are for the tests offscreen and on X11.
             env["ASAN_OPTIONS"] += ":detect_leaks=0"
+        return env
+
+    def start(self):
+        env = self.program_env()
         with open(self.protocol_log, "w") as log:
             self.app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=log)
         wait_for("TovraCalc's window in sway's tree", lambda: len(self.sway.views()) == 1)
@@ -232,8 +238,7 @@ class Session:
         compositor closing its window, every time."""
         spinning = "while True: pass"
         busy = [subprocess.Popen([sys.executable, "-c", spinning]) for _ in range(os.cpu_count() or 1)]
-        env = dict(self.env, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   QT_ACCESSIBILITY="1")
+        env = self.program_env()
         took = []
         try:
             for run in range(1, exit_runs + 1):
