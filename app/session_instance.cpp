@@ -46,9 +46,25 @@ ApplicationAdaptor::ApplicationAdaptor(QObject *service, WindowOpener openWindow
     : QDBusAbstractAdaptor(service), m_openWindow(std::move(openWindow))
 {}
 
-void ApplicationAdaptor::Activate(const QVariantMap &platformData)
+void ApplicationAdaptor::Activate(const QVariantMap &platformData, const QDBusMessage &message)
 {
-    m_openWindow(platformData);
+    open(platformData, message);
+}
+
+void ApplicationAdaptor::open(const QVariantMap &platformData, const QDBusMessage &message)
+{
+    // Past its last window the program is on its way out: a window opened
+    // now would close with it.
+    if (m_closed) {
+        refuse(message, QDBusError::Failed, QStringLiteral("TovraCalc is quitting"));
+    } else {
+        m_openWindow(platformData);
+    }
+}
+
+void ApplicationAdaptor::close()
+{
+    m_closed = true;
 }
 
 void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &platformData,
@@ -67,7 +83,7 @@ void ApplicationAdaptor::ActivateAction(const QString &name, const QVariantList 
     } else if (!parameter.isEmpty()) {
         refuse(message, QDBusError::InvalidArgs, QStringLiteral("new-window takes no parameter"));
     } else {
-        m_openWindow(platformData);
+        open(platformData, message);
     }
 }
 
@@ -101,9 +117,9 @@ QVariantMap launcherPlatformData()
 }
 
 SessionInstance::SessionInstance(WindowOpener openWindow)
-    : m_bus(QDBusConnection::sessionBus()), m_service(std::make_unique<QObject>()), m_role(Role::Standalone)
+    : m_bus(QDBusConnection::sessionBus()), m_service(std::make_unique<QObject>()),
+      m_adaptor(new ApplicationAdaptor(m_service.get(), std::move(openWindow))), m_role(Role::Standalone)
 {
-    new ApplicationAdaptor(m_service.get(), std::move(openWindow));
     m_role = claim();
 }
 
@@ -149,7 +165,15 @@ void SessionInstance::release()
     }
     m_bus.unregisterService(QLatin1String(busName));
     m_bus.unregisterObject(QLatin1String(busPath));
+    m_adaptor->close();
     m_role = Role::Standalone;
+}
+
+void SessionInstance::releaseWhenQuitting(const QGuiApplication &application)
+{
+    const auto release = [this] { this->release(); };
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, m_service.get(), release);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, m_service.get(), release);
 }
 
 } // namespace tovracalc

@@ -6,12 +6,13 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QVariantMap>
+
+class QGuiApplication;
 
 #include <functional>
 #include <memory>
-
-class QDBusMessage;
 
 namespace tovracalc {
 
@@ -32,14 +33,21 @@ class ApplicationAdaptor : public QDBusAbstractAdaptor
 public:
     ApplicationAdaptor(QObject *service, WindowOpener openWindow);
 
+    // From now on every request is refused: the program is quitting, and a
+    // caller is to start a TovraCalc of its own.
+    void close();
+
 public slots:
-    void Activate(const QVariantMap &platformData);
+    void Activate(const QVariantMap &platformData, const QDBusMessage &message);
     void Open(const QStringList &uris, const QVariantMap &platformData, const QDBusMessage &message);
     void ActivateAction(const QString &name, const QVariantList &parameter, const QVariantMap &platformData,
                         const QDBusMessage &message);
 
 private:
+    void open(const QVariantMap &platformData, const QDBusMessage &message);
+
     WindowOpener m_openWindow;
+    bool m_closed = false;
 };
 
 // The launcher's activation token, as the platform-data it sends with a call:
@@ -79,11 +87,16 @@ public:
     // Gives the name up; a launch from now on starts an instance of its own.
     void release();
 
+    // Gives the name up as the program starts to quit: when its last window
+    // closes, or when it quits without one.
+    void releaseWhenQuitting(const QGuiApplication &application);
+
 private:
     Role claim();
 
     QDBusConnection m_bus;
     std::unique_ptr<QObject> m_service;
+    ApplicationAdaptor *m_adaptor;
     Role m_role;
 };
 

@@ -26,8 +26,7 @@ int TovraCalcApp::run(int argc, char **argv)
     displayFailure.end();
     Translators translators;
     setUpApplication(translators);
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,
-                     [&instance] { instance.release(); });
+    instance.releaseWhenQuitting(application);
     if (instance.role() == SessionInstance::Role::Instance && startedByBus(argc, argv)) {
         endUnlessAWindowOpens();
     } else {

@@ -2,7 +2,9 @@
 
 #include "app/app_window.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
@@ -79,6 +81,37 @@ void activateOnWayland(QWindow &window, const QByteArray &token)
     wl_event_queue_destroy(queue);
 }
 
+// A compositor activates only a mapped window: one that has shown its first
+// frame, which Qt commits while it handles the window's first exposure.
+class ActivateOnceShown : public QObject
+{
+    Q_OBJECT
+
+public:
+    ActivateOnceShown(QWindow &window, QByteArray token)
+        : QObject(&window), m_window(&window), m_token(std::move(token))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed()) {
+            m_window->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                activateOnWayland(*m_window, m_token);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    QByteArray m_token;
+};
+
 QByteArray stringEntry(const QVariantMap &platformData, const char *key)
 {
     const QVariant value = platformData.value(QLatin1String(key));
@@ -95,9 +128,11 @@ AppWindow *openRequestedWindow(const QVariantMap &platformData)
     AppWindow *window = openWindow();
     if (const QByteArray token = stringEntry(platformData, "activation-token");
         !token.isEmpty() && window->windowHandle() != nullptr) {
-        activateOnWayland(*window->windowHandle(), token);
+        new ActivateOnceShown(*window->windowHandle(), token);
     }
     return window;
 }
 
 } // namespace tovracalc
+
+#include "window_activation.moc"

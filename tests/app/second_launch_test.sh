@@ -5,6 +5,7 @@
 #   at once; the first then has two windows, and Ctrl+Q in either ends it
 #   with 0;
 # - a desktop's ActivateAction("new-window") opens one more;
+# - a launch while the running process quits opens a window of its own;
 # - with no session bus (the address unset, or pointing nowhere) two
 #   launches are two processes, each ending with 0 on its own, and neither
 #   says a word about the bus.
@@ -82,6 +83,31 @@ case_second_launch() {
     echo "second launch handed over; Ctrl+Q in the $quit_in window ended the one process with 0"
 }
 
+# A launch while the running process quits: Ctrl+Q, then the process is
+# held still once its windows are gone, before it can end. The launch must
+# not wait for it: it takes the name and opens a window of its own.
+case_launch_while_quitting() {
+    local round first second
+    for round in $(seq "$1"); do
+        "$program" &
+        first=$!
+        pids+=("$first")
+        wait_for_windows 1 "$first"
+        quit_from "$(windows "$first")"
+        wait_for_windows 0 "$first"
+        kill -STOP "$first" 2>/dev/null || true
+        timeout 10 "$program" &
+        second=$!
+        pids+=("$second")
+        wait_for_windows 1 "$second"
+        kill -CONT "$first" 2>/dev/null || true
+        wait_for_end "$first" "the quitting process of round $round"
+        quit_from "$(windows "$second")"
+        wait_for_end "$second" "the launch of round $round"
+    done
+    echo "$1 launches while the running process quit: each opened a window of its own"
+}
+
 # Two processes with no bus between them; each must say nothing about it.
 case_no_bus() {
     local one two
@@ -115,5 +141,7 @@ for quit_in in first newest; do
     TOVRACALC_CASE=second_launch dbus-run-session -- "$self" "$program" "$quit_in" \
         2> >(grep -v 'Failed to set fd limit' >&2)
 done
+TOVRACALC_CASE=launch_while_quitting dbus-run-session -- "$self" "$program" 5 \
+    2> >(grep -v 'Failed to set fd limit' >&2)
 (unset DBUS_SESSION_BUS_ADDRESS && TOVRACALC_CASE=no_bus "$self" "$program" "address unset")
 DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus TOVRACALC_CASE=no_bus "$self" "$program" "address unreachable"

@@ -15,6 +15,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QTimer>
 
 #include <optional>
 
@@ -72,6 +73,7 @@ private slots:
     void eachRequestOpensOneFreshWindow();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
+    void givesUpWithItsLastWindow();
 
 private:
     std::optional<SessionInstance> m_instance;
@@ -200,6 +202,38 @@ void SessionInstanceTest::refusesWhatItCannotDo()
     QCOMPARE(sendFromAnotherClient(applicationCall(QStringLiteral("Activate"), {QVariantMap()})).type(),
              QDBusMessage::ReplyMessage);
     QCOMPARE(openWindows().size(), 2);
+}
+
+// Past the last window the program quits: the name is free for the next
+// launch, and a request that still reaches the process is refused rather
+// than served by a window that would close with it.
+void SessionInstanceTest::givesUpWithItsLastWindow()
+{
+    m_instance->releaseWhenQuitting(*qApp);
+    AppWindow *window = tovracalc::openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QDBusMessage late = QDBusMessage::createMethodCall(
+        QDBusConnection::sessionBus().baseService(), QLatin1String(tovracalc::busPath),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+    late << QVariantMap();
+    bool nameFree = false;
+    QDBusMessage reply;
+
+    // In the event loop, as the program runs: the last window closes, and a
+    // request comes in before the loop has ended.
+    QTimer::singleShot(0, window, [&] {
+        window->close();
+        nameFree = !QDBusConnection::sessionBus()
+                        .interface()
+                        ->isServiceRegistered(QLatin1String(tovracalc::busName))
+                        .value();
+        reply = sendFromAnotherClient(late);
+    });
+    QCOMPARE(QApplication::exec(), 0);
+
+    QVERIFY(nameFree);
+    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QTRY_VERIFY(openWindows().isEmpty());
 }
 
 QTEST_MAIN(SessionInstanceTest)

@@ -8,8 +8,9 @@ Run inside dbus-run-session.
 
 With RUNS, the group is instead the program started and closed by the
 compositor RUNS times with every CPU busy, each time ending within a second.
+ACTIVATION_TOKEN is the helper that gets a launcher's activation token.
 
-Usage: wayland_session.py PROGRAM VIRTUAL_POINTER SCALE [RUNS]"""
+Usage: wayland_session.py PROGRAM VIRTUAL_POINTER SCALE ACTIVATION_TOKEN [RUNS]"""
 import glob
 import json
 import os
@@ -22,8 +23,8 @@ import time
 from desktop_session import (GRADIENT_START, Accessibility, Failure, drawn_at_device_resolution, environment, fail,
                              need_tools, near, read_ppm, run_checks, run_tool, stop, wait_for, wait_for_exit)
 
-program, pointer_helper, scale = sys.argv[1], sys.argv[2], int(sys.argv[3])
-exit_runs = int(sys.argv[4]) if len(sys.argv) > 4 else 0
+program, pointer_helper, scale, token_helper = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+exit_runs = int(sys.argv[5]) if len(sys.argv) > 5 else 0
 OUTPUT = (1280, 800)  # the headless output in logical pixels
 DRAG_DISTANCE = 10  # Qt's QStyleHints::startDragDistance() without a desktop's settings
 
@@ -220,6 +221,42 @@ class Session:
         if results != ["", "130.00 g"]:
             fail(f"the two windows show {results}, not an empty result beside 130.00 g")
 
+    def launch_again(self, **env):
+        """A second launch, as from a launcher; it must hand over and end with 0."""
+        done = subprocess.run([program], env=dict(self.env, QT_QPA_PLATFORM="wayland", **env),
+                              capture_output=True, timeout=10)
+        if done.returncode != 0:
+            fail(f"a second launch ended with status {done.returncode}: {done.stderr.decode(errors='replace')}")
+
+    def new_view(self, known):
+        views = wait_for("a window for the second launch", lambda: [view for view in self.sway.views()
+                                                                    if view["id"] not in known], 5)
+        if views[0]["pid"] != self.app.pid:
+            fail(f"the second launch's window belongs to process {views[0]['pid']}, not {self.app.pid}")
+        return views[0]
+
+    def second_launch_opens_a_toplevel_of_the_one_process(self):
+        # New windows take the focus only when activated: a window that has
+        # it shows that the program used its launcher's token.
+        self.sway.message('no_focus [app_id="org.tovracalc.TovraCalc"]')
+        self.sway.message("focus_on_window_activation focus")
+        known = [view["id"] for view in self.sway.views()]
+        self.launch_again()
+        untokened = self.new_view(known)
+        time.sleep(0.3)
+        if [view for view in self.sway.views() if view["id"] == untokened["id"]][0]["focused"]:
+            fail("a window opened without a token took the focus")
+        token = run_tool([token_helper, "org.tovracalc.TovraCalc"], env=self.env).decode().strip()
+        self.launch_again(XDG_ACTIVATION_TOKEN=token)
+        tokened = self.new_view(known + [untokened["id"]])
+        wait_for("the window opened with a token to have the focus",
+                 lambda: [view for view in self.sway.views() if view["id"] == tokened["id"]][0]["focused"], 5)
+        if f'activate("{token}"' not in self.protocol():
+            fail("the program did not hand its launcher's token to xdg_activation_v1.activate")
+        for view in (untokened, tokened):
+            self.sway.message(f"[con_id={view['id']}] kill")
+        wait_for("the two launched windows to close", lambda: len(self.sway.views()) == 2, 5)
+
     def compositor_close_ends_the_last_window_with_0(self):
         first, second = self.sway.views()
         self.sway.message(f"[con_id={second['id']}] kill")
@@ -280,14 +317,17 @@ def main():
         for check in (session.window_is_frameless_fixed_and_named, session.calculates_with_the_keyboard,
                       session.about_shows_notices_as_child_toplevels, session.dragging_the_background_moves_it,
                       session.crisp_at_the_output_scale, session.minimise_control_asks_the_compositor,
-                      session.ctrl_n_opens_a_window_of_its_own, session.compositor_close_ends_the_last_window_with_0):
+                      session.ctrl_n_opens_a_window_of_its_own,
+                      session.second_launch_opens_a_toplevel_of_the_one_process,
+                      session.compositor_close_ends_the_last_window_with_0):
             check()
     finally:
         stop(session.app)
         sway.stop()
         subprocess.run(["rm", "-rf", folder])
     print(f"wayland at scale {scale}: frameless 400 x 500 tovracalc, 130.00 g typed, six notices as child "
-          "toplevels, dragged, minimise asked, Ctrl+N, compositor close ended it with 0")
+          "toplevels, dragged, minimise asked, Ctrl+N, two second launches as its own windows, the one with a "
+          "token activated, compositor close ended it with 0")
 
 
 sys.exit(run_checks("wayland", [main]))
