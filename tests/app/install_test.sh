@@ -11,7 +11,7 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 desktop-file-validate "$prefix/share/applications/org.tovracalc.TovraCalc.desktop"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml"
+"$here/validate_metainfo.sh" "$prefix/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml"
 icon=$prefix/share/icons/hicolor/scalable/apps/tovracalc.svg
 grep -q '<svg' "$icon" || { echo "no SVG icon at $icon" >&2; exit 1; }
 [ -f "$prefix/share/man/man1/tovracalc.1" ] || { echo "no manual page in share/man/man1" >&2; exit 1; }

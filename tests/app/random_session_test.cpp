@@ -102,8 +102,12 @@ private:
 
     QString randomText()
     {
-        static const QStringList pieces{"1",   "0", "9",  ".", ",", "-", "+", "e",  "x",    "a",    "inf",
-                                        "nan", " ", "\t", "€", "ü", "∞", "Ř", "漢", "🙂", "0x1A", "100"};
+        // The non-ASCII pieces (euro, u umlaut, infinity, R caron, a CJK
+        // ideograph, an emoji) are written as escapes: clang-format's releases
+        // measure such characters differently and would each pad the table their way.
+        static const QStringList pieces{
+            "1",   "0", "9",  ".",      ",",      "-",      "+",      "e",      "x",          "a",    "inf",
+            "nan", " ", "\t", "\u20AC", "\u00FC", "\u221E", "\u0158", "\u6F22", "\U0001F642", "0x1A", "100"};
         const int length = chance(50) ? 300 + pick(1200) : pick(12);
         QString text;
         for (int i = 0; i < length; ++i) {

@@ -16,7 +16,11 @@ trap 'rm -rf "$scratch"' EXIT
 for committed in "$translations"/tovracalc*.ts; do
     fresh=$scratch/$(basename "$committed")
     cp "$committed" "$fresh"
-    "$lupdate" -silent -no-obsolete -locations none -I "$sources_root" "$@" -ts "$fresh" 2>/dev/null
+    if ! said=$("$lupdate" -silent -no-obsolete -locations none -I "$sources_root" "$@" -ts "$fresh" 2>&1); then
+        echo "$said" >&2
+        echo "lupdate failed on $(basename "$committed")" >&2
+        exit 1
+    fi
     if ! diff -u "$committed" "$fresh"; then
         echo "$(basename "$committed") is stale: run cmake --build --preset dev --target update_translations" >&2
         exit 1

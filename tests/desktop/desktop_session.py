@@ -69,6 +69,20 @@ def wait_for_exit(process, what, seconds=5.0):
     fail(f"the program hung: still running {seconds:g} s {what}; its threads:\n{threads}")
 
 
+def wait_for_drag(position, before, drag=(100, 50)):
+    """Waits until the window that was at before is where a drag by drag
+    past the drag distance leaves it (within 2 pixels); position() says
+    where it is."""
+    def moved():
+        x, y = position()
+        return x - before[0], y - before[1]
+    try:
+        wait_for("the window where the drag left it",
+                 lambda: all(abs(went - asked) <= 2 for went, asked in zip(moved(), drag)), 5)
+    except Failure:
+        fail(f"a drag of {drag[0]}, {drag[1]} past the drag distance moved the window by {moved()}")
+
+
 def stop(process):
     if process is not None and process.poll() is None:
         process.terminate()

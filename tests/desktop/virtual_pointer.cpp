@@ -5,7 +5,9 @@
 // Usage: virtual_pointer WIDTH HEIGHT click X Y
 //        virtual_pointer WIDTH HEIGHT drag X1 Y1 X2 Y2 [X3 Y3 ...]
 // WIDTH and HEIGHT are the layout's size in logical pixels. A drag presses at
-// its first point and moves to each next one in 20 steps.
+// its first point and moves to each next one in 20 steps; after the first
+// leg, when more follow, it prints "begun" and goes on once it reads a line,
+// so that the test can wait for the move the first leg starts.
 #include "virtual-pointer-client.h"
 
 #include <wayland-client.h>
@@ -83,6 +85,18 @@ private:
     std::uint32_t m_height;
 };
 
+// Says the first leg of a drag is done and waits for the test's go-on.
+bool waitForGoOn()
+{
+    std::puts("begun");
+    std::fflush(stdout);
+    if (std::getchar() == EOF) {
+        std::fprintf(stderr, "virtual_pointer: the test never said to go on with the drag\n");
+        return false;
+    }
+    return true;
+}
+
 std::uint32_t number(const char *text)
 {
     return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
@@ -121,8 +135,13 @@ int main(int argc, char **argv)
     pointer.moveTo(number(argv[4]), number(argv[5]));
     std::this_thread::sleep_for(100ms);
     pointer.left(true);
-    std::this_thread::sleep_for(drag ? 300ms : 50ms);
+    if (click) {
+        std::this_thread::sleep_for(50ms);
+    }
     for (int leg = 6; drag && leg + 1 < argc; leg += 2) {
+        if (leg == 8 && !waitForGoOn()) {
+            return 1;
+        }
         const long x1 = number(argv[leg - 2]), y1 = number(argv[leg - 1]);
         const long x2 = number(argv[leg]), y2 = number(argv[leg + 1]);
         constexpr int steps = 20;

@@ -21,11 +21,16 @@ import tempfile
 import time
 
 from desktop_session import (GRADIENT_START, Accessibility, Failure, drawn_at_device_resolution, environment, fail,
-                             need_tools, near, read_ppm, run_checks, run_tool, stop, wait_for, wait_for_exit)
+                             need_tools, near, read_ppm, run_checks, run_tool, stop, wait_for, wait_for_drag, wait_for_exit)
 
 program, pointer_helper, scale, token_helper = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 exit_runs = int(sys.argv[5]) if len(sys.argv) > 5 else 0
 OUTPUT = (1280, 800)  # the headless output in logical pixels
+# libwayland writes an object as interface@id before 1.23 and interface#id since.
+OBJECT = r"[@#]"
+TOPLEVEL = re.compile(rf"get_toplevel\(new id xdg_toplevel{OBJECT}(\d+)\)")
+PARENT = re.compile(rf"xdg_toplevel{OBJECT}\d+\.set_parent\(xdg_toplevel{OBJECT}(\d+)\)")
+MOVE = re.compile(rf"xdg_toplevel{OBJECT}\d+\.move\(")
 DRAG_DISTANCE = 10  # Qt's QStyleHints::startDragDistance() without a desktop's settings
 
 
@@ -128,9 +133,32 @@ class Session:
         run_tool(["wtype", "-s", "300", *arguments], env=self.env)
         time.sleep(0.3)
 
-    def pointer(self, *arguments):
-        run_tool([pointer_helper, str(OUTPUT[0]), str(OUTPUT[1]), *map(str, arguments)], env=self.env)
-        time.sleep(0.3)
+    def pointer_command(self, *arguments):
+        return [pointer_helper, str(OUTPUT[0]), str(OUTPUT[1]), *map(str, arguments)]
+
+    def click(self, x, y):
+        run_tool(self.pointer_command("click", x, y), env=self.env)
+
+    def drag(self, start, begun, end):
+        """Presses at start and moves to begun, which asks the compositor to
+        move the window; once the program has asked, moves on to end and
+        releases."""
+        moves_before = len(MOVE.findall(self.protocol()))
+        helper = subprocess.Popen(self.pointer_command("drag", *start, *begun, *end), env=self.env, text=True,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            if helper.stdout.readline().strip() != "begun":
+                fail(f"the virtual pointer did not begin the drag: {helper.stderr.read().strip() or 'no message'}")
+            try:
+                wait_for("xdg_toplevel.move once the drag has begun",
+                         lambda: len(MOVE.findall(self.protocol())) > moves_before, 5)
+            except Failure:
+                fail("the drag did not ask the compositor to move the window")
+            _, said = helper.communicate("\n", timeout=10)
+            if helper.returncode != 0:
+                fail(f"the virtual pointer failed ({helper.returncode}): {said.strip() or 'no message'}")
+        finally:
+            stop(helper)
 
     def screenshot(self, rect):
         geometry = f"{rect['x']},{rect['y']} {rect['width']}x{rect['height']}"
@@ -169,7 +197,9 @@ class Session:
             self.keys("-k", "space")
             wait_for(f"maker notice {press + 1}",
                      lambda: "Zandel Enterprise 2025" in self.accessibility.showing_notice_texts(), 5)
-            if len(self.sway.views()) != 2:
+            try:
+                wait_for("the maker notice in sway's tree", lambda: len(self.sway.views()) == 2, 5)
+            except Failure:
                 fail("the maker notice is not a window of its own")
             self.keys("-k", "Return")
             if press < 4:
@@ -178,8 +208,8 @@ class Session:
                  lambda: "Brusk Unlocked!" in self.accessibility.showing_notice_texts(), 5)
         self.keys("-k", "Return")
         wait_for("the unlock notice to close", lambda: len(self.sway.views()) == 1, 5)
-        toplevels = re.findall(r"get_toplevel\(new id xdg_toplevel@(\d+)\)", self.protocol())
-        parents = re.findall(r"xdg_toplevel@\d+\.set_parent\(xdg_toplevel@(\d+)\)", self.protocol())
+        toplevels = TOPLEVEL.findall(self.protocol())
+        parents = PARENT.findall(self.protocol())
         if not toplevels or parents.count(toplevels[0]) < 6:
             fail(f"the six notices did not open as children of the window ({len(parents)} set_parent requests)")
 
@@ -189,25 +219,30 @@ class Session:
         # The pointer first travels Qt's drag distance, which tells a drag from
         # a click; from there on the window follows it.
         begun = (start[0] + DRAG_DISTANCE, start[1])
-        self.pointer("drag", *start, *begun, begun[0] + 100, begun[1] + 50)
-        after = self.window()["rect"]
-        moved = (after["x"] - before["x"], after["y"] - before["y"])
-        if abs(moved[0] - 100) > 2 or abs(moved[1] - 50) > 2:
-            fail(f"a drag of 100, 50 past the drag distance moved the window by {moved}")
-        if not re.search(r"xdg_toplevel@\d+\.move\(", self.protocol()):
-            fail("the drag did not ask the compositor to move the window")
+        self.drag(start, begun, (begun[0] + 100, begun[1] + 50))
+        wait_for_drag(lambda: (self.window()["rect"]["x"], self.window()["rect"]["y"]), (before["x"], before["y"]))
 
     def minimise_control_asks_the_compositor(self):
         rect = self.window()["rect"]
-        self.pointer("click", rect["x"] + 40, rect["y"] + 18)
-        if "set_minimized()" not in self.protocol():
+        self.click(rect["x"] + 40, rect["y"] + 18)
+        try:
+            wait_for("xdg_toplevel.set_minimized", lambda: "set_minimized()" in self.protocol(), 5)
+        except Failure:
             fail("the minimise control did not send xdg_toplevel.set_minimized")
 
     def crisp_at_the_output_scale(self):
         if scale == 1:
             return
-        if f"set_buffer_scale({scale})" not in self.protocol():
-            fail(f"the window does not draw at buffer scale {scale}")
+        # Either the integer buffer scale, or (Qt 6.8 with fractional scaling)
+        # a buffer of device size shown through a viewport of logical size.
+        protocol = self.protocol()
+        integer = f"set_buffer_scale({scale})" in protocol
+        fractional = ("set_destination(400, 500)" in protocol and
+                      re.search(rf"create_buffer\(new id wl_buffer{OBJECT}\d+, \d+, {400 * scale}, {500 * scale},",
+                                protocol))
+        if not integer and not fractional:
+            fail(f"the window draws at neither buffer scale {scale} nor a {400 * scale} x {500 * scale} buffer "
+                 "in a 400 x 500 viewport")
         _, _, pixel = self.screenshot(self.window()["rect"])
         heading = (130 * scale, 50 * scale, 140 * scale, 30 * scale)
         if not drawn_at_device_resolution(pixel, *heading):
@@ -307,9 +342,10 @@ def main():
     if pointer_helper.startswith("missing:"):
         fail("the virtual pointer helper cannot start: " + pointer_helper[len("missing:"):] + " not installed")
     folder = tempfile.mkdtemp()
-    sway = Sway(folder)
-    session = Session(folder, sway)
+    sway = session = None
     try:
+        sway = Sway(folder)
+        session = Session(folder, sway)
         if exit_runs:
             session.closing_ends_the_program_every_time()
             return
@@ -322,8 +358,10 @@ def main():
                       session.compositor_close_ends_the_last_window_with_0):
             check()
     finally:
-        stop(session.app)
-        sway.stop()
+        if session is not None:
+            stop(session.app)
+        if sway is not None:
+            sway.stop()
         subprocess.run(["rm", "-rf", folder])
     print(f"wayland at scale {scale}: frameless 400 x 500 tovracalc, 130.00 g typed, six notices as child "
           "toplevels, dragged, minimise asked, Ctrl+N, two second launches as its own windows, the one with a "

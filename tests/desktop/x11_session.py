@@ -7,12 +7,14 @@ geometry and screenshots of the screen.
 Usage: x11_session.py PROGRAM"""
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 from desktop_session import (GRADIENT_END, GRADIENT_START, environment, fail, need_tools, near, read_ppm, run_checks, run_tool, stop,
-                             wait_for, wait_for_exit)
+                             wait_for, wait_for_drag, wait_for_exit)
 
 program = sys.argv[1]
 DRAG_DISTANCE = 10  # Qt's QStyleHints::startDragDistance() without a desktop's settings
@@ -31,9 +33,15 @@ class Display:
             fail("Xvfb cannot start")
         self.env = environment(DISPLAY=":" + number)
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # openbox reads its settings from, and writes its log into, a home of
+        # its own rather than the real one.
+        self.home = tempfile.mkdtemp()
+        self.window_manager = None
         try:
+            home = {"HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+                    "XDG_CACHE_HOME": os.path.join(self.home, ".cache")}
+            self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=dict(self.env, **home),
+                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_for("openbox's _NET_SUPPORTING_WM_CHECK on the root window",
                      lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
         except Exception:
@@ -46,6 +54,7 @@ class Display:
     def stop(self):
         stop(self.window_manager)
         stop(self.server)
+        shutil.rmtree(self.home, ignore_errors=True)
 
 
 class Session:
@@ -113,10 +122,19 @@ class Session:
         if "_NET_WM_ACTION_RESIZE" in self.property(self.main, "_NET_WM_ALLOWED_ACTIONS"):
             fail("the window manager offers to resize the window")
         self.run("xdotool", "windowsize", self.main, "600", "700")
-        time.sleep(0.5)
+        self.window_manager_caught_up()
         where = self.geometry(self.main)
         if (where["width"], where["height"]) != (400, 500):
             fail(f"a resize request made the window {where['width']} x {where['height']}")
+
+    def window_manager_caught_up(self):
+        """Returns once openbox has handled every request sent before: it
+        handles them in order, so once a state change asked for after them
+        shows, they are done too."""
+        for change, shown in (("add", True), ("remove", False)):
+            self.run("wmctrl", "-i", "-r", self.main, "-b", f"{change},above")
+            wait_for(f"openbox to {change} the above state",
+                     lambda: ("_NET_WM_STATE_ABOVE" in self.property(self.main, "_NET_WM_STATE")) == shown, 5)
 
     def dragging_the_background_moves_it(self):
         before = self.geometry(self.main)
@@ -131,11 +149,7 @@ class Session:
             self.run("xdotool", "mousemove", *map(str, point))
             time.sleep(0.03)
         self.run("xdotool", "mouseup", "1")
-        time.sleep(0.4)
-        after = self.geometry(self.main)
-        moved = (after["x"] - before["x"], after["y"] - before["y"])
-        if abs(moved[0] - 100) > 2 or abs(moved[1] - 50) > 2:
-            fail(f"a drag of 100, 50 past the drag distance moved the window by {moved}")
+        wait_for_drag(lambda: (self.geometry(self.main)["x"], self.geometry(self.main)["y"]), (before["x"], before["y"]))
 
     def a_quick_click_on_the_background_is_a_click(self):
         before = self.geometry(self.main)
