@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks the built Debian package in DEB_DIR: lintian finds no error or
-# warning, the package holds exactly the files it should, its desktop entry
-# and metainfo validate, its session bus service starts /usr/bin/tovracalc,
-# its manual page formats, and the packaged program, started on a virtual X display, shows its
+# Checks the built Debian packages in DEB_DIR: lintian finds no error or
+# warning in the source or the binary package, the package holds exactly the
+# files it should, its desktop entry and metainfo validate, its session bus
+# service starts /usr/bin/tovracalc, its manual page formats, and the packaged
+# program, started on a virtual X display, shows its
 # 400 x 500 window and ends with 0 on Ctrl+Q.
 set -euo pipefail
 deb_dir=$1
@@ -15,8 +16,19 @@ fail() {
     exit 1
 }
 
+# The program has no homepage. appstream 1.0 counts the metainfo's missing
+# <url type="homepage"> (its tag url-homepage-missing) as a failed
+# validation, which the lintian releases that know of it report as
+# appstream-metadata-validation-failed. The packaged metainfo is validated
+# below with that one appstream tag accepted through appstreamcli's own
+# --override, and lintian's tag for it is left out.
+suppressed=()
+if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+    suppressed=(--suppress-tags appstream-metadata-validation-failed)
+fi
 changes=$(ls "$deb_dir"/tovracalc_*.changes)
-lintian --fail-on error,warning --info "$changes"
+echo "lintian $(lintian --version | awk '{print $NF}') ${suppressed[*]}"
+lintian --fail-on error,warning --display-info --pedantic "${suppressed[@]}" "$changes"
 echo "lintian: no error or warning"
 
 package=$(ls "$deb_dir"/tovracalc_*.deb)
@@ -40,7 +52,7 @@ dpkg-deb -f "$package" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks
     fail "Recommends is not qt6-translations-l10n and qt6-wayland"
 
 desktop-file-validate "$scratch/usr/share/applications/org.tovracalc.TovraCalc.desktop"
-appstreamcli validate --no-net "$scratch/usr/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml"
+"$here/app/validate_metainfo.sh" "$scratch/usr/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml"
 grep -q '<launchable type="desktop-id">org.tovracalc.TovraCalc.desktop</launchable>' \
     "$scratch/usr/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml" || fail "the metainfo launches another desktop entry"
 service=$scratch/usr/share/dbus-1/services/org.tovracalc.TovraCalc.service

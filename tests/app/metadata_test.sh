@@ -2,8 +2,8 @@
 # The files that describe the program to desktops, software centres and man:
 # the desktop entry and the AppStream metainfo validate with nothing above
 # "info", translations included; the manual page formats without a warning;
-# and the metainfo's release, the manual page and debian/changelog give the
-# version the build has.
+# and the metainfo's release and the manual page give the version the build
+# has (the package build checks debian/changelog's).
 set -euo pipefail
 source_dir=$1
 version=$2
@@ -18,7 +18,8 @@ desktop-file-validate "$data/org.tovracalc.TovraCalc.desktop"
 for language in de cs; do
     grep -q "^Comment\[$language\]=" "$data/org.tovracalc.TovraCalc.desktop" || fail "the desktop entry has no $language comment"
 done
-report=$(appstreamcli validate --pedantic --no-net "$data/org.tovracalc.TovraCalc.metainfo.xml" 2>&1) ||
+here=$(dirname "$(realpath "$0")")
+report=$("$here/validate_metainfo.sh" "$data/org.tovracalc.TovraCalc.metainfo.xml" --pedantic 2>&1) ||
     fail "$report"
 if grep -E '^[EW]:' <<<"$report"; then
     fail "the metainfo validates with errors or warnings"
@@ -52,6 +53,4 @@ release=$(grep -o '<release version="[^"]*"' "$data/org.tovracalc.TovraCalc.meta
 [ "$release" = "$version" ] || fail "the metainfo's newest release is $release, the build's version $version"
 manual=$(sed -n 's/^\.TH [^"]*"TovraCalc \([^"]*\)".*/\1/p' "$data/tovracalc.1")
 [ "$manual" = "$version" ] || fail "the manual page says version $manual, the build's is $version"
-packaged=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
-[ "${packaged%-*}" = "$version" ] || fail "debian/changelog's newest version is $packaged, the build's $version"
 echo "desktop entry, metainfo and manual page valid; all at version $version"
