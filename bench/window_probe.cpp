@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -53,9 +54,32 @@ void closeTopWindow(Display *display)
     const auto [x, y] = farCorner(before.back().x, before.back().y);
     pressWithControl(display, before.back().window, XK_w);
     probe::waitForPixel(display, x, y, false, gradientEnd);
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (calculatorWindows(display).size() >= before.size()) {
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "timed out waiting for the window Ctrl+W closed to leave the window list\n");
+            std::exit(1);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+// The program's exit status once it has ended, within 20 seconds; a program
+// still running then is killed and reported.
+int exitStatusOf(pid_t pid)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    int status = -1;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "the program did not end within 20 s of closing its last window\n");
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            std::exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status;
 }
 
 void settle()
@@ -128,8 +152,7 @@ int main(int argc, char **argv)
     }
     const Memory closedBack = memoryOf(pid);
     closeTopWindow(display); // the last one, which ends the program
-    int status = -1;
-    waitpid(pid, &status, 0);
+    const int status = exitStatusOf(pid);
     XCloseDisplay(display);
 
     const probe::Summary open = probe::summarise(openMs);

@@ -11,7 +11,9 @@ if [ -z "${TOVRACALC_INSIDE:-}" ]; then
     trap 'rm -rf "$runtime"' EXIT
     chmod 700 "$runtime"
     export XDG_RUNTIME_DIR=$runtime TOVRACALC_INSIDE=1
-    exec dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" "$(realpath "$0")" "$program"
+    # Not exec: the trap above removes the runtime folder once the session ends.
+    dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" "$(realpath "$0")" "$program"
+    exit
 fi
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$program" &

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs the benchmarks built in BENCH_DIR against PROGRAM: start-up, footprint
+# and idle CPU of TovraCalc against a bare Qt window, new windows' first frame
+# and memory, and a second launch while TovraCalc runs, on Xvfb; then the
+# response benchmark through the real widgets, offscreen. Each probe has a
+# session bus of its own, where only its TovraCalc runs. "smoke" runs each
+# once, briefly, so that a broken benchmark is noticed; its figures mean
+# nothing.
+#
+# Usage: run.sh BENCH_DIR PROGRAM RUNS|smoke
+set -euo pipefail
+bench=$1
+program=$2
+if [ "$3" = smoke ]; then
+    startup=(1 1 1) cycles=(3) launches=(2) response=(--benchmark_min_time=0.001) chatter=/dev/stderr
+else
+    # The figures' tables are easier to read without the bus's and Qt's chatter.
+    startup=("$3" 5 11) cycles=() launches=() chatter=/dev/null
+    response=(--benchmark_repetitions=10 --benchmark_report_aggregates_only=true)
+fi
+
+echo "== start-up and footprint on Xvfb ($(date -u +%F), $(nproc) cores)"
+dbus-run-session -- xvfb-run -a -s "-screen 0 800x600x24" "$bench/startup_probe" "${startup[@]}" \
+    "TovraCalc=16de3c:$program" "floor=efefef:$bench/floor_window" 2>"$chatter"
+echo
+echo "== windows opened with Ctrl+N and closed with Ctrl+W on Xvfb"
+dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1200x24" "$bench/window_probe" "$program" "${cycles[@]}" \
+    2>"$chatter"
+echo
+echo "== a second launch while TovraCalc runs, on Xvfb"
+dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1200x24" "$bench/launch_probe" "$program" "${launches[@]}" \
+    2>"$chatter"
+echo
+echo "== response through the real widgets (offscreen)"
+QT_QPA_PLATFORM=offscreen "$bench/response_benchmark" "${response[@]}"
