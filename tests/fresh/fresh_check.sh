@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Proves the README on fresh minimal Debian systems: for each release named
+# (Debian 12 "bookworm" and 13 "trixie" by default) it makes a debootstrap
+# root of the minbase variant with only git, ca-certificates and sudo added,
+# clones the current commit into it and, as root there, runs the README's
+# commands, builds the package, checks it with that release's lintian,
+# installs it with apt-get, checks its window on Xvfb and purges it. The
+# Debian 12 package is then also installed and started on Debian 13.
+#
+# Each root's tarball and the .deb files apt downloads are kept between runs
+# in $TOVRACALC_FRESH_CACHE (default /var/cache/tovracalc-fresh), outside the
+# clone. Each root is unmounted and deleted afterwards, also on failure.
+#
+# Usage: fresh_check.sh [RELEASE[:FORM]]...   FORM is "full" (./dev test) or
+# "quick" (./dev test quick and ./dev package); the default is given below.
+set -euo pipefail
+repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
+commit=$(git -C "$repo" rev-parse HEAD)
+cache=${TOVRACALC_FRESH_CACHE:-/var/cache/tovracalc-fresh}
+# Debian 13 runs every test; Debian 12, which CI's own machine runs in full,
+# the quick form and the package, so that both fit CI's time.
+default_releases=(bookworm:quick trixie:full)
+
+log() { echo "== fresh: $*" >&2; }
+fail() {
+    echo "fresh: $*" >&2
+    exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, chroot and mount)"
+command -v debootstrap >/dev/null || fail "needs debootstrap (apt-get install debootstrap)"
+
+# The first Debian archive the machine's own apt sources name, so the roots
+# come from the mirror this machine already uses; security suites are left out.
+host_mirror() {
+    local uri
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        uri=$(awk -v RS= '!/Suites:[^\n]*-security/' /etc/apt/sources.list.d/debian.sources |
+            sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' | head -n 1)
+    fi
+    if [ -z "${uri:-}" ] && [ -f /etc/apt/sources.list ]; then
+        uri=$(grep -E '^deb[[:space:]]' /etc/apt/sources.list | grep -v -- '-security' |
+            sed -E 's/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]+).*/\2/' | head -n 1)
+    fi
+    [ -n "${uri:-}" ] || fail "found no Debian archive in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list"
+    echo "$uri"
+}
+
+# Makes the release's root once and keeps it as a tarball.
+root_tarball() {
+    local release=$1 tarball=$cache/$1-minbase.tar.gz staging
+    if [ ! -s "$tarball" ]; then
+        log "making the $release root with debootstrap"
+        mkdir -p "$cache"
+        staging=$(mktemp -d "$cache/debootstrap.XXXXXX")
+        debootstrap --variant=minbase --include=git,ca-certificates,sudo "$release" "$staging" "$(host_mirror)" \
+            >"$cache/$release-debootstrap.log" 2>&1 ||
+            { rm -rf "$staging"; fail "debootstrap of $release failed; see $cache/$release-debootstrap.log"; }
+        tar -C "$staging" -czf "$tarball.partial" . && mv "$tarball.partial" "$tarball"
+        rm -rf "$staging"
+    fi
+    echo "$tarball"
+}
+
+# Runs a command as root inside the root, in the clone, with a clean
+# environment as a new user's shell would have it.
+in_root() {
+    local root=$1
+    shift
+    chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        HOME=/root LANG=C.UTF-8 TERM=dumb bash -c 'cd /root/tovracalc && eval "$1"' bash "$*"
+}
+
+# Runs a step of the check in the root with its output in the release's log
+# ($cache/logs/RELEASE.log, kept until the next run); a failing step shows
+# the end of it.
+step() {
+    local root=$1 what=$2 command=$3 started=$SECONDS
+    echo "== $what: $command" >>"$release_log"
+    if ! in_root "$root" "$command" >>"$release_log" 2>&1; then
+        tail -n 80 "$release_log" >&2
+        fail "$what failed; the whole output is in $release_log"
+    fi
+    log "$what: $((SECONDS - started)) s"
+}
+
+mount_root() {
+    local root=$1 release=$2
+    mount -t proc proc "$root/proc"
+    local folder
+    for folder in sys dev; do
+        mount --rbind "/$folder" "$root/$folder"
+        mount --make-rslave "$root/$folder"
+    done
+    mkdir -p "$cache/apt-$release"
+    mount --bind "$cache/apt-$release" "$root/var/cache/apt/archives"
+}
+
+# Ends what is still running inside the root (each by its id), unmounts what
+# was mounted there and deletes the root. It deletes nothing while any mount
+# is left under it.
+teardown() {
+    local root=$1 link pid
+    [ -d "$root" ] || return 0
+    for link in /proc/[0-9]*/root; do
+        pid=${link#/proc/}
+        pid=${pid%/root}
+        [ "$(readlink "$link" 2>/dev/null)" = "$root" ] && kill -KILL "$pid" 2>/dev/null || true
+    done
+    local mounted
+    while mounted=$(awk -v root="$root" '$5 == root || index($5, root "/") == 1 {print $5}' /proc/self/mountinfo |
+        sort -r) && [ -n "$mounted" ]; do
+        # shellcheck disable=SC2086 # one mount point per line, no spaces
+        umount -R $mounted 2>/dev/null || umount -R -l $mounted || {
+            echo "fresh: cannot unmount $mounted; $root is left in place" >&2
+            return 1
+        }
+    done
+    rm -rf --one-file-system "$root"
+}
+
+# What a user of the installed package meets: apt-get installs the .deb with
+# its dependencies, the installed program passes the window check, and purge
+# leaves none of its files behind.
+install_start_purge() {
+    local root=$1 deb=$2 files
+    step "$root" "$release: apt-get install $deb" \
+        "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $deb"
+    in_root "$root" "dpkg-query -W -f='\${Package} \${Version}, Depends: \${Depends}\n' tovracalc" >&2
+    step "$root" "$release: the window check of the installed /usr/bin/tovracalc" debian/tests/window
+    files=$(in_root "$root" "dpkg -L tovracalc")
+    step "$root" "$release: apt-get purge tovracalc" "DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tovracalc"
+    local left=() file
+    while read -r file; do
+        [ -e "$root$file" ] && [ ! -d "$root$file" ] && left+=("$file")
+    done <<<"$files"
+    [ ${#left[@]} -eq 0 ] || fail "apt-get purge left ${left[*]}"
+    ! in_root "$root" "dpkg-query -W -f='\${Status}' tovracalc 2>/dev/null | grep -q 'ok installed'" ||
+        fail "tovracalc is still installed after apt-get purge"
+}
+
+# The whole check in one fresh root of the release.
+check_release() {
+    # root is not local: the EXIT trap that deletes it runs after the
+    # function has returned (each release is checked in a subshell).
+    local release=$1 form=$2 started=$SECONDS tarball
+    release_log=$cache/logs/$release.log
+    mkdir -p "$cache/logs"
+    : >"$release_log"
+    tarball=$(root_tarball "$release")
+    root=$(mktemp -d /var/tmp/tovracalc-fresh-"$release".XXXXXX)
+    trap 'teardown "$root"' EXIT
+    tar -C "$root" -xzf "$tarball"
+    chmod 755 "$root" # as any system's /, which the tests' unprivileged helpers need to enter
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    mount_root "$root" "$release"
+    git clone --quiet --no-hardlinks "$repo" "$root/root/tovracalc"
+    git -C "$root/root/tovracalc" checkout --quiet --detach "$commit"
+    log "$release: $(in_root "$root" '. /etc/os-release && echo "$PRETTY_NAME"'), commit ${commit:0:12}, form $form"
+
+    # With a display that does not exist, ./dev run must install and build
+    # everything and then fail for the display alone.
+    step "$root" "$release: ./dev run on a display that does not exist" \
+        'DISPLAY=:99 ./dev run >/tmp/run.log 2>&1; status=$?; cat /tmp/run.log
+         [ "$status" -ne 0 ] && grep -q "could not connect to display" /tmp/run.log'
+    log "$release: ./dev run said: $(in_root "$root" 'grep -m 1 "could not connect to display" /tmp/run.log')"
+    in_root "$root" 'test -x build/release/app/tovracalc' || fail "$release: ./dev run built no program"
+
+    if [ "$form" = full ]; then
+        step "$root" "$release: ./dev test" './dev test'
+    else
+        step "$root" "$release: ./dev test quick" './dev test quick'
+        step "$root" "$release: ./dev package" './dev package'
+    fi
+    log "$release: lintian on the source and binary packages (in ./dev package), as it reported:"
+    sed -n '/^lintian v\?[0-9]/,/^lintian: no error or warning/p' "$release_log" >&2
+    install_start_purge "$root" "./build/deb/tovracalc_*.deb"
+    if [ -n "${older_package:-}" ]; then
+        log "$release: the package built on ${older_package_release}"
+        cp "$older_package" "$root/root/tovracalc/build/"
+        install_start_purge "$root" "./build/$(basename "$older_package")"
+    fi
+    mkdir -p "$work/$release"
+    cp "$root"/root/tovracalc/build/deb/tovracalc_*.deb "$work/$release/"
+    log "$release: passed in $((SECONDS - started)) s"
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+[ $# -gt 0 ] || set -- "${default_releases[@]}"
+older_package= older_package_release=
+for named in "$@"; do
+    release=${named%%:*}
+    form=${named#*:}
+    [ "$form" != "$named" ] || form=full
+    case "$form" in full | quick) ;; *) fail "form $form is neither full nor quick" ;; esac
+    (check_release "$release" "$form")
+    older_package=$(ls "$work/$release"/tovracalc_*.deb)
+    older_package_release=$release
+done
+log "all passed: $*"
