@@ -18,10 +18,19 @@ using tovracalc::ExitDeadline;
 
 namespace {
 
-// How a child process ended, or nothing if it was still running after 5 s
-// (it is then killed).
-std::optional<int> exitStatusOf(pid_t child)
+// Runs body in a child process that then ends with 0, and gives how the child
+// ended: its exit status, or minus the signal that ended it. Nothing when it
+// could not start or was still running after 5 s (it is then killed).
+std::optional<int> howAChildEnds(void (*body)())
 {
+    const pid_t child = fork();
+    if (child < 0) {
+        return std::nullopt;
+    }
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
     const auto giveUp = std::chrono::steady_clock::now() + 5s;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
@@ -32,8 +41,7 @@ std::optional<int> exitStatusOf(pid_t child)
         }
         std::this_thread::sleep_for(10ms);
     }
-    return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status))
-                             : std::optional<int>(-WTERMSIG(status));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 } // namespace
@@ -49,29 +57,21 @@ private slots:
 
 void ExitDeadlineTest::endsAHungTeardownWithTheProgramsStatus()
 {
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    const auto hungTeardown = [] {
         ExitDeadline deadline;
         deadline.start(7, 100ms);
-        std::this_thread::sleep_for(1h); // a teardown that never finishes
-        _exit(99);
-    }
-    QCOMPARE(exitStatusOf(child), std::optional<int>(7));
+        std::this_thread::sleep_for(1h);
+    };
+    QCOMPARE(howAChildEnds(hungTeardown), std::optional<int>(7));
 }
 
 void ExitDeadlineTest::leavesATeardownThatFinishesInTime()
 {
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        {
-            ExitDeadline deadline;
-            deadline.start(7, 10s);
-        }
-        _exit(0);
-    }
-    QCOMPARE(exitStatusOf(child), std::optional<int>(0));
+    const auto quickTeardown = [] {
+        ExitDeadline deadline;
+        deadline.start(7, 10s);
+    };
+    QCOMPARE(howAChildEnds(quickTeardown), std::optional<int>(0));
 }
 
 QTEST_APPLESS_MAIN(ExitDeadlineTest)
