@@ -15,6 +15,7 @@
 #include <linux/input-event-codes.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
