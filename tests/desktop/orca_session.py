@@ -202,8 +202,8 @@ def main(program):
         talk.start()
         talk.type("100", "the field echoing 100", ["1", "0", "0"])
         talk.press("Tab", "the picker", ["Select Plug combo box", "Orbo"])
-        for key, supplier in (("Down", "Tuvik"), ("End", "Fenno"), ("Home", "Orbo"), ("Down", "Tuvik"),
-                              ("Down", "Galdren")):
+        for key, supplier in (("Down", "Tuvik"), ("End", "Fenno"), ("Up", "Galdren"), ("Home", "Orbo"),
+                              ("Down", "Tuvik"), ("Down", "Galdren")):
             talk.press(key, f"the picker after {key}", [supplier])
         talk.press("Tab", "Calculate", ["Calculate push button"])
         talk.press("space", "Calculate pressed by Space", ["130.00 g"])
