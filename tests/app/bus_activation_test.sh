@@ -18,22 +18,7 @@ if [ -z "${TOVRACALC_OWN_BUS:-}" ]; then
     exit
 fi
 
-fail() {
-    echo "$*" >&2
-    exit 1
-}
-
-windows() {
-    xdotool search --onlyvisible --name '^TovraCalc$' 2>/dev/null || true
-}
-
-wait_for_windows() {
-    for _ in $(seq 100); do
-        [ "$(windows | wc -l)" -eq "$1" ] && return
-        sleep 0.1
-    done
-    fail "expected $1 visible TovraCalc windows, found $(windows | wc -l)"
-}
+source "$(dirname "$(realpath "$0")")/x11_windows.sh"
 
 [ -z "$(windows)" ] || fail "a TovraCalc window is open before the test"
 gdbus call --session --dest org.tovracalc.TovraCalc --object-path /org/tovracalc/TovraCalc \

@@ -22,36 +22,7 @@ trap cleanup EXIT
 chmod 700 "$scratch"
 export XDG_RUNTIME_DIR=$scratch
 
-fail() {
-    echo "$*" >&2
-    exit 1
-}
-
-# The visible TovraCalc windows, of one process when given its id.
-windows() {
-    xdotool search --onlyvisible ${1:+--pid "$1"} --name '^TovraCalc$' 2>/dev/null || true
-}
-
-wait_for_windows() {
-    local count=$1 pid=${2:-}
-    for _ in $(seq 100); do
-        [ "$(windows "$pid" | wc -l)" -eq "$count" ] && return
-        sleep 0.1
-    done
-    fail "expected $count visible windows${pid:+ of process $pid}, found $(windows "$pid" | wc -l)"
-}
-
-# Waits for the process to end; fails unless it ends with 0.
-wait_for_end() {
-    local pid=$1 what=$2 status=0
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "$what did not end"
-    wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || fail "$what ended with status $status"
-}
+source "$(dirname "$self")/x11_windows.sh"
 
 quit_from() {
     xdotool windowfocus --sync "$1"

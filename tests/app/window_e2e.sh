@@ -13,27 +13,11 @@ if [ -z "${TOVRACALC_OWN_BUS:-}" ]; then
         2> >(grep -v 'Failed to set fd limit' >&2)
 fi
 
+source "$(dirname "$(realpath "$0")")/x11_windows.sh"
+
 "$program" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
-
-fail() {
-    echo "$*" >&2
-    exit 1
-}
-
-windows() {
-    xdotool search --onlyvisible --name '^TovraCalc$' 2>/dev/null || true
-}
-
-# Waits until exactly $1 windows are visible.
-wait_for_windows() {
-    for _ in $(seq 100); do
-        [ "$(windows | wc -l)" -eq "$1" ] && return
-        sleep 0.1
-    done
-    fail "expected $1 visible TovraCalc windows, found $(windows | wc -l)"
-}
 
 check_size() {
     local geometry width height
@@ -69,14 +53,6 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended with a window still open"
 
 xdotool windowfocus --sync "$first"
 xdotool key --clearmodifiers ctrl+q
-
-status=0
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on Ctrl+Q"
-wait "$pid" || status=$?
+wait_for_end "$pid" "the program, on Ctrl+Q,"
 trap - EXIT
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "window 400x500 titled TovraCalc; Ctrl+N opened a second at +30,+30, Ctrl+W closed it alone; Ctrl+Q ended with 0"

@@ -1,0 +1,36 @@
+# What the X11 scripts share (source it): failing with one line, the visible
+# TovraCalc windows, waiting for a number of them, and waiting for a process
+# to end with 0.
+
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
+# The visible TovraCalc windows, of one process when given its id.
+windows() {
+    xdotool search --onlyvisible ${1:+--pid "$1"} --name '^TovraCalc$' 2>/dev/null || true
+}
+
+# Waits until exactly $1 windows are visible, of process $2 when given.
+wait_for_windows() {
+    local count=$1 pid=${2:-}
+    for _ in $(seq 100); do
+        [ "$(windows "$pid" | wc -l)" -eq "$count" ] && return
+        sleep 0.1
+    done
+    fail "expected $count visible TovraCalc windows${pid:+ of process $pid}, found $(windows "$pid" | wc -l)"
+}
+
+# Waits for this shell's child $1 to end; fails, naming it as $2, unless it
+# ends within 10 s with 0.
+wait_for_end() {
+    local pid=$1 what=$2 status=0
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "$what did not end"
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "$what ended with status $status"
+}
