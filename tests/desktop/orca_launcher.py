@@ -18,11 +18,15 @@ loader.exec_module(launcher)
 
 def open_line_buffered(file, mode="r", *args, **options):
     if file == debug_file:
-        return builtins.open(file, mode, buffering=1, encoding="utf-8")
+        options.update(buffering=1, encoding="utf-8")
+        return builtins.open(file, mode, **options)
     return builtins.open(file, mode, *args, **options)
 
 
 launcher.open = open_line_buffered
-launcher.otherOrcas = lambda: []
+# Named otherOrcas in Orca 43, other_orcas in later releases.
+for name in ("otherOrcas", "other_orcas"):
+    if hasattr(launcher, name):
+        setattr(launcher, name, lambda: [])
 sys.argv = ["orca", "--debug-file=" + debug_file]
 sys.exit(launcher.main())
