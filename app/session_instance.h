@@ -9,10 +9,10 @@
 #include <QDBusMessage>
 #include <QVariantMap>
 
-class QGuiApplication;
-
 #include <functional>
 #include <memory>
+
+class QGuiApplication;
 
 namespace tovracalc {
 

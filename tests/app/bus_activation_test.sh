@@ -4,7 +4,8 @@
 # program's name with no TovraCalc running starts one, which opens one
 # window; launching the installed desktop entry with gio, which activates it
 # over D-Bus, opens a second window in that same process; Ctrl+Q ends it
-# with 0.
+# with 0. A call that asks for no window (an introspection) starts one that
+# opens none and ends by itself.
 set -euo pipefail
 prefix=$(realpath "$1")
 
@@ -44,4 +45,18 @@ done
 kill -0 "$pid" 2>/dev/null && fail "the activated program did not end on Ctrl+Q"
 # Not this shell's child: its end is seen, its status is the bus's to collect.
 trap - EXIT
-echo "activated by the bus with one window; gio launch of the entry opened a second in the same process; Ctrl+Q ended it"
+
+gdbus introspect --session --dest org.tovracalc.TovraCalc --object-path /org/tovracalc/TovraCalc >/dev/null
+pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.GetConnectionUnixProcessID org.tovracalc.TovraCalc | sed 's/[^0-9]*uint32 \([0-9]*\).*/\1/')
+[ -n "$pid" ] || fail "an introspection of the name started no TovraCalc"
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+for _ in $(seq 150); do
+    kill -0 "$pid" 2>/dev/null || break
+    [ -z "$(windows)" ] || fail "the program the bus started for an introspection opened a window"
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program the bus started for an introspection was still running after 15 s"
+trap - EXIT
+echo "activated by the bus with one window; gio launch of the entry opened a second in the same process; Ctrl+Q" \
+    "ended it; started for an introspection, it opened no window and ended by itself"
