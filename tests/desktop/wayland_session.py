@@ -271,21 +271,26 @@ class Session:
         return views[0]
 
     def second_launch_opens_a_toplevel_of_the_one_process(self):
-        # New windows take the focus only when activated: a window that has
-        # it shows that the program used its launcher's token.
+        # New windows take the focus only when activated, so that one that
+        # has it, or that sway marks urgent instead (sway 1.10 does for a
+        # token that names no seat), shows that the program used the token.
         self.sway.message('no_focus [app_id="org.tovracalc.TovraCalc"]')
         self.sway.message("focus_on_window_activation focus")
         known = [view["id"] for view in self.sway.views()]
+
+        def activated(view_id):
+            view = [view for view in self.sway.views() if view["id"] == view_id][0]
+            return view["focused"] or view.get("urgent", False)
+
         self.launch_again()
         untokened = self.new_view(known)
         time.sleep(0.3)
-        if [view for view in self.sway.views() if view["id"] == untokened["id"]][0]["focused"]:
-            fail("a window opened without a token took the focus")
+        if activated(untokened["id"]):
+            fail("a window opened without a token was activated")
         token = run_tool([token_helper, "org.tovracalc.TovraCalc"], env=self.env).decode().strip()
         self.launch_again(XDG_ACTIVATION_TOKEN=token)
         tokened = self.new_view(known + [untokened["id"]])
-        wait_for("the window opened with a token to have the focus",
-                 lambda: [view for view in self.sway.views() if view["id"] == tokened["id"]][0]["focused"], 5)
+        wait_for("the window opened with a token to be activated", lambda: activated(tokened["id"]), 5)
         if f'activate("{token}"' not in self.protocol():
             fail("the program did not hand its launcher's token to xdg_activation_v1.activate")
         for view in (untokened, tokened):
