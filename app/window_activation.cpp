@@ -4,22 +4,24 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <QTimer>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
 #include "xdg-activation-v1-client.h"
 #include <wayland-client.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace tovracalc {
 
 namespace {
 
-// Qt's X11 platform marks the next window it shows with this startup id
-// (_NET_STARTUP_ID) and ends the launcher's startup notification once it is
-// mapped; other platforms have no such function.
+// Qt's X11 platform ends the launcher's startup notification with this id
+// once its next window is mapped; other platforms have no such function.
 void setStartupId(const QByteArray &startupId)
 {
     using SetStartupId = void (*)(const char *);
@@ -32,6 +34,64 @@ void setStartupId(const QByteArray &startupId)
         reinterpret_cast<void (*)()>(native->nativeResourceFunctionForIntegration("setstartupid"));
     if (function != nullptr) {
         reinterpret_cast<SetStartupId>(function)(startupId.constData());
+    }
+}
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// Marks the next window whose X11 window is made, before it is mapped, with
+// the launch's startup id (_NET_STARTUP_ID), by which the window manager
+// ties it to that launch and its time, for the focus; Qt sets no such
+// property itself.
+class MarkWithStartupId : public QObject
+{
+    Q_OBJECT
+
+public:
+    MarkWithStartupId(xcb_connection_t *connection, QByteArray startupId)
+        : QObject(qApp), m_connection(connection), m_startupId(std::move(startupId))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (window != nullptr && event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceCreated) {
+            xcb_change_property(
+                m_connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                internAtom(m_connection, "_NET_STARTUP_ID"), internAtom(m_connection, "UTF8_STRING"), 8,
+                static_cast<uint32_t>(m_startupId.size()), m_startupId.constData());
+            qApp->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    QByteArray m_startupId;
+};
+
+void startAsLaunched(const QByteArray &startupId)
+{
+    // Only Qt's own X11 platform: others (offscreen among them) may answer
+    // for X11 without a connection to it.
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 != nullptr &&
+        x11->connection() != nullptr) {
+        new MarkWithStartupId(x11->connection(), startupId);
+        setStartupId(startupId);
     }
 }
 
@@ -123,7 +183,7 @@ QByteArray stringEntry(const QVariantMap &platformData, const char *key)
 AppWindow *openRequestedWindow(const QVariantMap &platformData)
 {
     if (const QByteArray startupId = stringEntry(platformData, "desktop-startup-id"); !startupId.isEmpty()) {
-        setStartupId(startupId);
+        startAsLaunched(startupId);
     }
     AppWindow *window = openWindow();
     if (const QByteArray token = stringEntry(platformData, "activation-token");

@@ -2,8 +2,8 @@
 # Launches of the built program against each other on an X display (run it
 # under xvfb-run), each case on a session bus of its own:
 # - a second launch hands its window to the running process and ends with 0
-#   at once; the first then has two windows, and Ctrl+Q in either ends it
-#   with 0;
+#   at once; the first then has two windows, the new one marked with the
+#   second launch's startup id, and Ctrl+Q in either ends it with 0;
 # - a desktop's ActivateAction("new-window") opens one more;
 # - a launch while the running process quits opens a window of its own;
 # - with no session bus (the address unset, or pointing nowhere) two
@@ -35,12 +35,17 @@ case_second_launch() {
     local first=$!
     pids+=("$first")
     wait_for_windows 1 "$first"
-    local before=$SECONDS status=0
-    timeout 10 "$program" || status=$?
+    local before=$SECONDS status=0 old new
+    old=$(windows "$first")
+    # As an X11 launcher starts it, with a startup id for its notification.
+    DESKTOP_STARTUP_ID=launcher-test_TIME0 timeout 10 "$program" || status=$?
     [ "$status" -eq 0 ] || fail "the second launch ended with status $status"
     [ $((SECONDS - before)) -le 2 ] || fail "the second launch took $((SECONDS - before)) s to end"
     wait_for_windows 2 "$first"
     [ "$(windows | wc -l)" -eq 2 ] || fail "a window belongs to another process than the first"
+    new=$(windows "$first" | grep -vx "$old")
+    xprop -id "$new" _NET_STARTUP_ID | grep -q '"launcher-test_TIME0"' ||
+        fail "the new window does not carry the launcher's startup id: $(xprop -id "$new" _NET_STARTUP_ID)"
     gdbus call --session --dest org.tovracalc.TovraCalc --object-path /org/tovracalc/TovraCalc \
         --method org.freedesktop.Application.ActivateAction new-window '[]' '{}' >/dev/null
     wait_for_windows 3 "$first"
