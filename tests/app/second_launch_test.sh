@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Launches of the built program against each other on an X display (run it
-# under xvfb-run), each case on a session bus of its own:
+# Launches of the built program against each other on an X display of their
+# own (Xvfb, numbered by the server itself, so that tests running at the same
+# time never share one), each case on a session bus of its own:
 # - a second launch hands its window to the running process and ends with 0
 #   at once; the first then has two windows, the new one marked with the
 #   second launch's startup id, and Ctrl+Q in either ends it with 0;
@@ -112,6 +113,15 @@ if [ -n "${TOVRACALC_CASE:-}" ]; then
     "case_$TOVRACALC_CASE" "${@:2}"
     exit
 fi
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.05
+done
+[ -s "$scratch/display" ] || fail "Xvfb cannot start"
+export DISPLAY=:$(head -n 1 "$scratch/display")
 
 for quit_in in first newest; do
     TOVRACALC_CASE=second_launch dbus-run-session -- "$self" "$program" "$quit_in" \
