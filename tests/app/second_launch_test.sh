@@ -114,7 +114,9 @@ if [ -n "${TOVRACALC_CASE:-}" ]; then
     exit
 fi
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+# -noreset: between cases no client is left, and a server that resets then
+# refuses the next case's first connection while it does.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do
     [ -s "$scratch/display" ] && break
