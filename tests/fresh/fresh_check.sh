@@ -144,8 +144,12 @@ check_release() {
     # root is not local: the EXIT trap that deletes it runs after the
     # function has returned (each release is checked in a subshell).
     local release=$1 form=$2 started=$SECONDS tarball
-    release_log=$cache/logs/$release.log
+    # Checks of one release take turns: they share its tarball, its apt
+    # downloads (and apt's lock on them) and its log.
     mkdir -p "$cache/logs"
+    exec {turn}>"$cache/$release.lock"
+    flock "$turn" || fail "cannot take $cache/$release.lock"
+    release_log=$cache/logs/$release.log
     : >"$release_log"
     tarball=$(root_tarball "$release")
     root=$(mktemp -d /var/tmp/tovracalc-fresh-"$release".XXXXXX)
