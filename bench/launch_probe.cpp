@@ -70,9 +70,8 @@ Launch measure(Display *display, const char *program, pid_t instance)
     probe::waitForPixel(display, 2, 2, true, gradientStart);
     Launch run{};
     run.toFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    int status = -1;
     rusage usage{};
-    wait4(second, &status, 0, &usage);
+    const int status = probe::exitStatusOf(second, "the second launch", &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "the second launch did not end with status 0\n");
         std::exit(1);
@@ -123,8 +122,7 @@ int main(int argc, char **argv)
         added.push_back(launch.addedMiB);
     }
     probe::pressWithControl(display, probe::calculatorWindows(display).front().window, XK_q);
-    int status = -1;
-    waitpid(instance, &status, 0);
+    const int status = probe::exitStatusOf(instance, "the instance after Ctrl+Q");
     XCloseDisplay(display);
 
     const probe::Summary frame = probe::summarise(toFrame);

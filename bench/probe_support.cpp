@@ -5,12 +5,14 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
 
 namespace probe {
@@ -124,6 +126,22 @@ Summary summarise(std::vector<double> values)
     const std::size_t n = values.size();
     const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     return {values.front(), median, values.back()};
+}
+
+int exitStatusOf(pid_t pid, const char *waitingFor, rusage *usage)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    int status = -1;
+    while (wait4(pid, &status, WNOHANG, usage) == 0) {
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "%s: still running after 20 s\n", waitingFor);
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            std::exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status;
 }
 
 } // namespace probe

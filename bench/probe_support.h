@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -49,6 +50,11 @@ std::vector<Placed> calculatorWindows(Display *display);
 
 // Ctrl and the key, sent to the window through XTest after focusing it.
 void pressWithControl(Display *display, Window window, KeySym key);
+
+// The status of a child process once it has ended, within 20 seconds; one
+// still running then is killed and ends the probe with what was waited for.
+// usage, when given, receives the child's resource use.
+int exitStatusOf(pid_t pid, const char *waitingFor, rusage *usage = nullptr);
 
 struct Summary
 {

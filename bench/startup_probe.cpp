@@ -88,7 +88,7 @@ Run measure(Display *display, const Program &program, int idleSeconds, int focus
     run.focusedIdleCpuMs = cpuMs(pid) - focusedStart;
     run.peakRssMiB = probe::statusMiB(pid, "VmHWM");
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    probe::exitStatusOf(pid, "the program after SIGTERM");
     waitForPixel(display, 2, 2, true, background);
     return run;
 }

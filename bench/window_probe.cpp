@@ -64,24 +64,6 @@ void closeTopWindow(Display *display)
     }
 }
 
-// The program's exit status once it has ended, within 20 seconds; a program
-// still running then is killed and reported.
-int exitStatusOf(pid_t pid)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    int status = -1;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > deadline) {
-            std::fprintf(stderr, "the program did not end within 20 s of closing its last window\n");
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            std::exit(1);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return status;
-}
-
 void settle()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -152,7 +134,7 @@ int main(int argc, char **argv)
     }
     const Memory closedBack = memoryOf(pid);
     closeTopWindow(display); // the last one, which ends the program
-    const int status = exitStatusOf(pid);
+    const int status = probe::exitStatusOf(pid, "the program after closing its last window");
     XCloseDisplay(display);
 
     const probe::Summary open = probe::summarise(openMs);

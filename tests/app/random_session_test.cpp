@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 
+#include <cstdint>
 #include <random>
 
 using namespace tovracalc::testing;
