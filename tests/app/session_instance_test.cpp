@@ -26,17 +26,6 @@ using tovracalc::SessionInstance;
 
 namespace {
 
-QList<AppWindow *> openWindows()
-{
-    QList<AppWindow *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<AppWindow *>(widget); window != nullptr && window->isVisible()) {
-            windows << window;
-        }
-    }
-    return windows;
-}
-
 QDBusMessage applicationCall(const QString &method, const QVariantList &arguments,
                              const QString &interface = QStringLiteral("org.freedesktop.Application"))
 {
@@ -89,7 +78,7 @@ void SessionInstanceTest::init()
 void SessionInstanceTest::cleanup()
 {
     m_instance.reset();
-    for (AppWindow *window : openWindows()) {
+    for (AppWindow *window : visibleTopLevels<AppWindow>()) {
         window->close();
     }
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -107,7 +96,7 @@ void SessionInstanceTest::ownsTheNameUntilReleased()
     const QDBusMessage reply =
         sendFromAnotherClient(applicationCall(QStringLiteral("Activate"), {QVariantMap()}));
     QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
-    QVERIFY(openWindows().isEmpty());
+    QVERIFY(visibleTopLevels<AppWindow>().isEmpty());
 }
 
 void SessionInstanceTest::eachRequestOpensOneFreshWindow_data()
@@ -134,10 +123,10 @@ void SessionInstanceTest::eachRequestOpensOneFreshWindow()
     for (int request = 1; request <= 2; ++request) {
         const QDBusMessage reply = sendFromAnotherClient(applicationCall(method, arguments));
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-        QCOMPARE(openWindows().size(), 1 + request);
+        QCOMPARE(visibleTopLevels<AppWindow>().size(), 1 + request);
     }
     QCOMPARE(first->contentView()->state(), used);
-    for (AppWindow *opened : openWindows()) {
+    for (AppWindow *opened : visibleTopLevels<AppWindow>()) {
         if (opened != first) {
             QCOMPARE(opened->contentView()->state(), ContentState());
             QTRY_COMPARE(opened->focusWidget(), amountEdit(*opened->contentView()));
@@ -196,12 +185,12 @@ void SessionInstanceTest::refusesWhatItCannotDo()
 
     QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
     QCOMPARE(reply.errorName(), error);
-    QCOMPARE(openWindows(), QList<AppWindow *>{window});
+    QCOMPARE(visibleTopLevels<AppWindow>(), QList<AppWindow *>{window});
     QCOMPARE(window->contentView()->state(), used);
     // And it goes on serving.
     QCOMPARE(sendFromAnotherClient(applicationCall(QStringLiteral("Activate"), {QVariantMap()})).type(),
              QDBusMessage::ReplyMessage);
-    QCOMPARE(openWindows().size(), 2);
+    QCOMPARE(visibleTopLevels<AppWindow>().size(), 2);
 }
 
 // Past the last window the program quits: the name is free for the next
@@ -233,7 +222,7 @@ void SessionInstanceTest::givesUpWithItsLastWindow()
 
     QVERIFY(nameFree);
     QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
-    QTRY_VERIFY(openWindows().isEmpty());
+    QTRY_VERIFY(visibleTopLevels<AppWindow>().isEmpty());
 }
 
 QTEST_MAIN(SessionInstanceTest)

@@ -21,23 +21,12 @@ using tovracalc::openWindow;
 
 namespace {
 
-QList<AppWindow *> visibleWindows()
-{
-    QList<AppWindow *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<AppWindow *>(widget); window != nullptr && window->isVisible()) {
-            windows << window;
-        }
-    }
-    return windows;
-}
-
 // Ctrl+N in window; gives the window it opened, or null.
 AppWindow *pressNewWindow(AppWindow &window)
 {
-    const QList<AppWindow *> before = visibleWindows();
+    const QList<AppWindow *> before = visibleTopLevels<AppWindow>();
     keyThroughWindow(window, Qt::Key_N, Qt::ControlModifier);
-    for (AppWindow *opened : visibleWindows()) {
+    for (AppWindow *opened : visibleTopLevels<AppWindow>()) {
         if (!before.contains(opened)) {
             return opened;
         }
@@ -311,7 +300,7 @@ void WindowGroupTest::closingOneWindowLeavesTheOthers()
     closeThe(how, *closing);
 
     QTRY_VERIFY(closing.isNull()); // its view and state went with it
-    QCOMPARE(visibleWindows(), QList<AppWindow *>{windows[0]});
+    QCOMPARE(visibleTopLevels<AppWindow>(), QList<AppWindow *>{windows[0]});
     QVERIFY(stateOf(*windows[0]) == kept);
 }
 
@@ -373,10 +362,10 @@ void WindowGroupTest::windowKeysInANoticeActOnItsWindow()
 
     keyThroughWindow(*notice, Qt::Key(key), Qt::ControlModifier);
 
-    QTRY_COMPARE(visibleWindows().size(), windowsLeft);
+    QTRY_COMPARE(visibleTopLevels<AppWindow>().size(), windowsLeft);
     QCOMPARE(!notice.isNull() && notice->isVisible(), noticeStays);
     QCOMPARE(!blocked.isNull(), noticeStays);
-    for (AppWindow *opened : visibleWindows()) {
+    for (AppWindow *opened : visibleTopLevels<AppWindow>()) {
         if (!windows.contains(opened)) {
             QVERIFY(QTest::qWaitForWindowActive(opened));
             QVERIFY(stateOf(*opened) == ContentState{});

@@ -160,13 +160,24 @@ inline void keyThroughWindow(QWidget &window, Qt::Key key, Qt::KeyboardModifiers
     QTest::keyClick(window.windowHandle(), key, modifiers);
 }
 
+// The shown top-level widgets of that type, in the order Qt lists them.
+template<typename Window>
+QList<Window *> visibleTopLevels()
+{
+    QList<Window *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<Window *>(widget); window != nullptr && window->isVisible()) {
+            windows << window;
+        }
+    }
+    return windows;
+}
+
 inline QStringList openNoticeTitles()
 {
     QStringList titles;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(window); box != nullptr && box->isVisible()) {
-            titles << box->text();
-        }
+    for (const QMessageBox *box : visibleTopLevels<QMessageBox>()) {
+        titles << box->text();
     }
     return titles;
 }
