@@ -134,7 +134,9 @@ protected:
 
 // The picker, whose current supplier is also its text: Orca 43 reads a closed
 // combo box's value from its text when the toolkit offers no selection
-// interface, and Qt 6.4's bridge offers none.
+// interface, and Qt 6.4's bridge offers none. Its caption names it through
+// the label relation alone: Orca 48 reads the value from a childless combo
+// box's name before its text, and would say the caption for the supplier.
 class PlugPickerInterface : public QAccessibleWidget, public ReadOnlyText
 {
 public:
@@ -150,7 +152,14 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        return kind == QAccessible::Value ? shownText() : QAccessibleWidget::text(kind);
+        switch (kind) {
+        case QAccessible::Value:
+            return shownText();
+        case QAccessible::Name:
+            return widget()->accessibleName();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
     }
     using ReadOnlyText::text;
 

@@ -383,8 +383,11 @@ void ContentViewTest::controlsCarryTheirCaptionsForScreenReaders()
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Select Plug"));
 
     // The picker's text is its supplier, which is what Orca reads as its value.
+    // Its name is empty: the caption is its label, and Orca 48 would take a
+    // name for the value.
     QAccessibleInterface *picker = accessible(plugPicker(view));
     QCOMPARE(picker->role(), QAccessible::ComboBox);
+    QCOMPARE(picker->text(QAccessible::Name), QString());
     const auto pickerText = [picker] {
         return picker->textInterface()->text(0, picker->textInterface()->characterCount());
     };
