@@ -175,13 +175,18 @@ class Conversation:
         return self.heard_after(mark, what, expected)
 
     def heard_after(self, mark, what, expected, seconds=10.0):
+        """Waits until Orca has said each of expected, in order. Orca 43
+        speaks a combo box's value as an utterance of its own, Orca 48 in
+        the same one as its label: one utterance may hold several, in order."""
         def said_in_order():
             spoken = self.desktop.spoken(mark)
-            position = 0
-            for utterance in expected:
-                position = next((i + 1 for i in range(position, len(spoken)) if utterance in spoken[i]), None)
-                if position is None:
+            utterance, offset = 0, 0
+            for text in expected:
+                while utterance < len(spoken) and spoken[utterance].find(text, offset) < 0:
+                    utterance, offset = utterance + 1, 0
+                if utterance == len(spoken):
                     return None
+                offset = spoken[utterance].find(text, offset) + len(text)
             return spoken
         try:
             return wait_for(what, said_in_order, seconds)
