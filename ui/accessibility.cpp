@@ -345,6 +345,9 @@ void announce(QWidget *about, const QString &text)
         announcement = static_cast<Announcement *>(QAccessible::queryAccessibleInterface(key));
     }
     announcement->setText(text);
+    // Orca 48 keeps the name it read before until it hears of a change.
+    QAccessibleEvent renamed(announcement, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     // Orca 43 speaks a notification when it is shown, whatever has the focus.
     QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
