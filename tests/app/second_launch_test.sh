@@ -26,7 +26,7 @@ export XDG_RUNTIME_DIR=$scratch
 source "$(dirname "$self")/x11_windows.sh"
 
 quit_from() {
-    xdotool windowfocus --sync "$1"
+    focus_window "$1"
     xdotool key --clearmodifiers ctrl+q
 }
 

@@ -1,6 +1,6 @@
 # What the X11 scripts share (source it): failing with one line, the visible
 # TovraCalc windows, waiting for a number of them, and waiting for a process
-# to end with 0.
+# to end with 0, and giving a window the keyboard focus.
 
 fail() {
     echo "$*" >&2
@@ -20,6 +20,20 @@ wait_for_windows() {
         sleep 0.1
     done
     fail "expected $count visible TovraCalc windows${pid:+ of process $pid}, found $(windows "$pid" | wc -l)"
+}
+
+# Gives window $1 the keyboard focus and waits until the server says it has
+# it. xdotool's own "windowfocus --sync" can give up with focus on no window
+# yet end with 0 (seen on a loaded machine, just after another process's
+# focused window went away): the keys that follow then reach no one.
+focus_window() {
+    local window=$1
+    for _ in $(seq 50); do
+        xdotool windowfocus "$window" 2>/dev/null || true
+        [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$window" ] && return
+        sleep 0.1
+    done
+    fail "window $window never got the keyboard focus"
 }
 
 # Waits for this shell's child $1 to end; fails, naming it as $2, unless it
