@@ -36,7 +36,7 @@ for window in $(windows); do
     [ "$(xdotool getwindowpid "$window")" = "$pid" ] || fail "the desktop entry's window belongs to another process"
 done
 
-xdotool windowfocus --sync "$(windows | head -n 1)"
+focus_window "$(windows | head -n 1)"
 xdotool key --clearmodifiers ctrl+q
 for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break

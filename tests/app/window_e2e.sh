@@ -35,7 +35,7 @@ wait_for_windows 1
 first=$(windows)
 check_size "$first"
 
-xdotool windowfocus --sync "$first"
+focus_window "$first"
 xdotool key --clearmodifiers ctrl+n
 wait_for_windows 2
 second=$(windows | grep -vx "$first")
@@ -45,13 +45,13 @@ read -r x2 y2 < <(position "$second")
 [ $((x2 - x1)) -eq 30 ] && [ $((y2 - y1)) -eq 30 ] ||
     fail "the new window is at $x2,$y2, not 30 px right of and below $x1,$y1"
 
-xdotool windowfocus --sync "$second"
+focus_window "$second"
 xdotool key --clearmodifiers ctrl+w
 wait_for_windows 1
 [ "$(windows)" = "$first" ] || fail "Ctrl+W closed another window than its own"
 kill -0 "$pid" 2>/dev/null || fail "the program ended with a window still open"
 
-xdotool windowfocus --sync "$first"
+focus_window "$first"
 xdotool key --clearmodifiers ctrl+q
 wait_for_end "$pid" "the program, on Ctrl+Q,"
 trap - EXIT
