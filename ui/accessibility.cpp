@@ -29,11 +29,27 @@ public:
     }
 };
 
-// Text a screen reader can read but not change: nothing is ever selected and
-// the caret rests at the start.
-class ReadOnlyText : public QAccessibleTextInterface
+// A widget whose shown text a screen reader can read but not change: nothing
+// is ever selected and the caret rests at the start.
+class ReadOnlyTextWidget : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
+    using QAccessibleWidget::QAccessibleWidget;
+    using QAccessibleWidget::text;
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface *>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QRect characterRect(int) const override
+    {
+        return rect();
+    }
+
     QString text(int startOffset, int endOffset) const override
     {
         return shownText().mid(startOffset, endOffset - startOffset);
@@ -84,10 +100,10 @@ protected:
 // its text is the result, so a screen reader says each once. Its description
 // says when there is no result yet, and is empty otherwise: it would only
 // repeat the result (Qt would take the tooltip).
-class ResultBoxInterface : public QAccessibleWidget, public ReadOnlyText
+class ResultBoxInterface : public ReadOnlyTextWidget
 {
 public:
-    explicit ResultBoxInterface(ResultBox *box) : QAccessibleWidget(box, QAccessible::EditableText)
+    explicit ResultBoxInterface(ResultBox *box) : ReadOnlyTextWidget(box, QAccessible::EditableText)
     {}
 
     QAccessible::State state() const override
@@ -110,20 +126,7 @@ public:
             return QAccessibleWidget::text(kind);
         }
     }
-    using ReadOnlyText::text;
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface) {
-            return static_cast<QAccessibleTextInterface *>(this);
-        }
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QRect characterRect(int) const override
-    {
-        return rect();
-    }
+    using ReadOnlyTextWidget::text;
 
 protected:
     QString shownText() const override
@@ -137,10 +140,10 @@ protected:
 // interface, and Qt 6.4's bridge offers none. Its caption names it through
 // the label relation alone: Orca 48 reads the value from a childless combo
 // box's name before its text, and would say the caption for the supplier.
-class PlugPickerInterface : public QAccessibleWidget, public ReadOnlyText
+class PlugPickerInterface : public ReadOnlyTextWidget
 {
 public:
-    explicit PlugPickerInterface(PlugPicker *picker) : QAccessibleWidget(picker, QAccessible::ComboBox)
+    explicit PlugPickerInterface(PlugPicker *picker) : ReadOnlyTextWidget(picker, QAccessible::ComboBox)
     {}
 
     QAccessible::State state() const override
@@ -161,15 +164,7 @@ public:
             return QAccessibleWidget::text(kind);
         }
     }
-    using ReadOnlyText::text;
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface) {
-            return static_cast<QAccessibleTextInterface *>(this);
-        }
-        return QAccessibleWidget::interface_cast(type);
-    }
+    using ReadOnlyTextWidget::text;
 
     QStringList actionNames() const override
     {
@@ -183,11 +178,6 @@ public:
         } else {
             QAccessibleWidget::doAction(action);
         }
-    }
-
-    QRect characterRect(int) const override
-    {
-        return rect();
     }
 
 protected:
