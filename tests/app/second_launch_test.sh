@@ -70,7 +70,7 @@ case_launch_while_quitting() {
         first=$!
         pids+=("$first")
         wait_for_windows 1 "$first"
-        quit_from "$(windows "$first")"
+        quit_from "$(window_of "$first")"
         wait_for_windows 0 "$first"
         kill -STOP "$first" 2>/dev/null || true
         timeout 10 "$program" &
@@ -79,7 +79,7 @@ case_launch_while_quitting() {
         wait_for_windows 1 "$second"
         kill -CONT "$first" 2>/dev/null || true
         wait_for_end "$first" "the quitting process of round $round"
-        quit_from "$(windows "$second")"
+        quit_from "$(window_of "$second")"
         wait_for_end "$second" "the launch of round $round"
     done
     echo "$1 launches while the running process quit: each opened a window of its own"
@@ -96,10 +96,10 @@ case_no_bus() {
     two=$!
     pids+=("$two")
     wait_for_windows 1 "$two"
-    quit_from "$(windows "$one")"
+    quit_from "$(window_of "$one")"
     wait_for_end "$one" "the first of two processes"
     kill -0 "$two" 2>/dev/null || fail "quitting the first process ended the second"
-    quit_from "$(windows "$two")"
+    quit_from "$(window_of "$two")"
     wait_for_end "$two" "the second of two processes"
     for said in "$scratch/one.err" "$scratch/two.err"; do
         [ ! -s "$said" ] || fail "without a session bus the program said: $(head -n 3 "$said")"

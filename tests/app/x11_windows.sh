@@ -22,6 +22,18 @@ wait_for_windows() {
     fail "expected $count visible TovraCalc windows${pid:+ of process $pid}, found $(windows "$pid" | wc -l)"
 }
 
+# The one visible window of process $1, once the server lists exactly one: a
+# search made while another process's windows are going away can miss it.
+window_of() {
+    local pid=$1 found
+    for _ in $(seq 100); do
+        found=$(windows "$pid")
+        [ -n "$found" ] && [ "$(wc -l <<<"$found")" -eq 1 ] && echo "$found" && return
+        sleep 0.1
+    done
+    fail "expected 1 visible TovraCalc window of process $pid, found $(windows "$pid" | wc -l)"
+}
+
 # Gives window $1 the keyboard focus and waits until the server says it has
 # it. xdotool's own "windowfocus --sync" can give up with focus on no window
 # yet end with 0 (seen on a loaded machine, just after another process's

@@ -320,7 +320,8 @@ class Session:
         try:
             for run in range(1, exit_runs + 1):
                 wait_for(f"no window left before start {run}", lambda: not self.sway.views(), 5)
-                app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                said = tempfile.TemporaryFile()
+                app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=said)
                 try:
                     view = wait_for(f"the window of start {run}", self.sway.views)[0]
                     self.sway.message(f"[con_id={view['id']}] kill")
@@ -330,7 +331,10 @@ class Session:
                 finally:
                     stop(app)
                 if status != 0:
-                    fail(f"start {run} ended with status {status}")
+                    said.seek(0)
+                    last = said.read().decode(errors="replace").strip().splitlines()[-40:]
+                    fail(f"start {run} ended with status {status}: {chr(10).join(last) or 'it said nothing'}")
+                said.close()
                 if took[-1] >= 1:
                     fail(f"start {run} ended {took[-1]:.2f} s after the compositor closed its window")
         finally:
