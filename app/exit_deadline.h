@@ -10,9 +10,10 @@ namespace tovracalc {
 
 // Once started, ends the process with the given status should it still be
 // running after the timeout; destroying the deadline calls it off. Qt 6.4's
-// Wayland plugin can wait for ever in its display's destructor for its event
-// thread, itself blocked reading from a compositor that has nothing more to
-// say: the user would see a program that never ends.
+// Wayland plugin could wait for ever in its display's destructor for its
+// event thread, blocked reading from a compositor that has nothing more to
+// say; on Wayland the program now skips that teardown, and the deadline
+// keeps the same promise for any other platform's.
 class ExitDeadline
 {
 public:

@@ -9,6 +9,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace tovracalc {
 
 int TovraCalcApp::run(int argc, char **argv)
@@ -34,6 +37,16 @@ int TovraCalcApp::run(int argc, char **argv)
     }
     // Ends once the last window has closed, however it was closed.
     const int status = QApplication::exec();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Qt 6.4's Wayland plugin tears its display down while its event
+        // thread may still be reading from it: the program then waits for
+        // ever, or aborts in libwayland ("wl_proxy_unref: Assertion
+        // `proxy->refcount > 0' failed", about one exit in a thousand). The
+        // windows are gone and nothing is kept between runs, so the process
+        // ends here and leaves the rest to the system.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     exitDeadline.start(status, ExitDeadline::teardownTimeout);
     return status;
 }
