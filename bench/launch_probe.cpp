@@ -1,5 +1,5 @@
 // Launches TovraCalc again while one instance runs idle on an X display (run
-// it under xvfb-run, with no window manager, inside a session bus of its
+// it on a virtual display, with no window manager, inside a session bus of its
 // own) and measures, per launch: the time from exec of the second launch
 // until its window's first frame is on screen, drawn by the running
 // instance; the second process's own peak resident memory (it hands over and

@@ -10,6 +10,7 @@
 # Usage: run.sh BENCH_DIR PROGRAM RUNS|smoke
 set -euo pipefail
 bench=$1
+here=$(dirname "$(realpath "$0")")
 program=$2
 if [ "$3" = smoke ]; then
     startup=(1 1 1) cycles=(3) launches=(2) response=(--benchmark_min_time=0.001) chatter=/dev/stderr
@@ -20,15 +21,15 @@ else
 fi
 
 echo "== start-up and footprint on Xvfb ($(date -u +%F), $(nproc) cores)"
-dbus-run-session -- xvfb-run -a -s "-screen 0 800x600x24" "$bench/startup_probe" "${startup[@]}" \
+dbus-run-session -- "$here/../tests/on_xvfb.sh" 800x600 "$bench/startup_probe" "${startup[@]}" \
     "TovraCalc=16de3c:$program" "floor=efefef:$bench/floor_window" 2>"$chatter"
 echo
 echo "== windows opened with Ctrl+N and closed with Ctrl+W on Xvfb"
-dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1200x24" "$bench/window_probe" "$program" "${cycles[@]}" \
+dbus-run-session -- "$here/../tests/on_xvfb.sh" 1280x1200 "$bench/window_probe" "$program" "${cycles[@]}" \
     2>"$chatter"
 echo
 echo "== a second launch while TovraCalc runs, on Xvfb"
-dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1200x24" "$bench/launch_probe" "$program" "${launches[@]}" \
+dbus-run-session -- "$here/../tests/on_xvfb.sh" 1280x1200 "$bench/launch_probe" "$program" "${launches[@]}" \
     2>"$chatter"
 echo
 echo "== response through the real widgets (offscreen)"

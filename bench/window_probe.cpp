@@ -1,5 +1,5 @@
 // Opens and closes TovraCalc windows with the keyboard on an X display (run
-// it under xvfb-run, with no window manager) and measures: the time from
+// it on a virtual display, with no window manager) and measures: the time from
 // Ctrl+N until the new window's first frame is on screen (its bottom-right
 // corner, which lies beyond the window it came from, shows the gradient's
 // end colour); resident memory after 100 windows were opened and closed one

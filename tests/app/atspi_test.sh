@@ -12,7 +12,7 @@ if [ -z "${TOVRACALC_INSIDE:-}" ]; then
     chmod 700 "$runtime"
     export XDG_RUNTIME_DIR=$runtime TOVRACALC_INSIDE=1
     # Not exec: the trap above removes the runtime folder once the session ends.
-    dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" "$(realpath "$0")" "$program"
+    dbus-run-session -- "$(dirname "$(realpath "$0")")/../on_xvfb.sh" 1024x768 "$(realpath "$0")" "$program"
     exit
 fi
 
@@ -21,5 +21,6 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 # No window manager runs here: the window is given the keyboard focus by hand,
 # so a control can take it.
-xdotool search --sync --name '^TovraCalc$' windowfocus --sync
+. "$(dirname "$(realpath "$0")")/x11_windows.sh"
+focus_window "$(timeout 20 xdotool search --sync --onlyvisible --name '^TovraCalc$' | head -n 1)"
 /usr/bin/python3 "$client"

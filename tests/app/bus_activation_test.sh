@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# D-Bus activation of an installed TovraCalc (run it under xvfb-run): on a
+# D-Bus activation of an installed TovraCalc (run it on a virtual display): on a
 # session bus of its own that knows the prefix's service files, a call on the
 # program's name with no TovraCalc running starts one, which opens one
 # window; launching the installed desktop entry with gio, which activates it

@@ -2,7 +2,7 @@
 # Installs the build into a temporary prefix, validates the desktop entry and
 # the AppStream metainfo there, checks the icon, the manual page and the
 # session bus's service file are in place, starts the installed program
-# (under xvfb-run) the way the window test does, and has the bus start it.
+# (on a virtual display) the way the window test does, and has the bus start it.
 set -euo pipefail
 build=$1
 here=$(dirname "$(realpath "$0")")
@@ -18,5 +18,5 @@ grep -q '<svg' "$icon" || { echo "no SVG icon at $icon" >&2; exit 1; }
 service=$prefix/share/dbus-1/services/org.tovracalc.TovraCalc.service
 grep -qx "Exec=$prefix/bin/tovracalc --dbus-activated" "$service" ||
     { echo "the service file does not start the installed program: $(grep Exec "$service")" >&2; exit 1; }
-xvfb-run -a -s "-screen 0 1024x768x24" "$here/window_e2e.sh" "$prefix/bin/tovracalc"
-xvfb-run -a -s "-screen 0 1024x768x24" "$here/bus_activation_test.sh" "$prefix"
+"$here/../on_xvfb.sh" 1024x768 "$here/window_e2e.sh" "$prefix/bin/tovracalc"
+"$here/../on_xvfb.sh" 1024x768 "$here/bus_activation_test.sh" "$prefix"

@@ -16,18 +16,19 @@ if [ -z "${TOVRACALC_INSIDE:-}" ]; then
     export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data XDG_CACHE_HOME=$root/cache \
         XDG_STATE_HOME=$root/state XDG_RUNTIME_DIR=$root/runtime TOVRACALC_INSIDE=$root
     cd "$root/work"
-    dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" "$self" "$program"
+    dbus-run-session -- "$(dirname "$self")/../on_xvfb.sh" 1024x768 "$self" "$program"
     exit
 fi
 
 root=$TOVRACALC_INSIDE
+. "$(dirname "$self")/x11_windows.sh"
 trace=$(mktemp)
 # LeakSanitizer cannot run under ptrace; the other tests of a sanitizer build check leaks.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     strace -f -qq -o "$trace" -e trace=%file,%network "$program" &
 pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^TovraCalc$' | head -n 1)
-xdotool windowfocus --sync "$window"
+focus_window "$window"
 # The open notice: the visible window named like ours that is not the main one.
 notice() {
     local found
@@ -37,13 +38,21 @@ notice() {
         sleep 0.1
     done
 }
-# Answers the open notice with Return, its "OK"; fails when none is open.
+# Answers the open notice with Return, its "OK", and waits until it has
+# gone; fails when none is open or it stays.
 answer_notice() {
     local box
     box=$(notice)
     [ -n "$box" ] || { echo "no notice opened" >&2; kill "$pid"; exit 1; }
-    xdotool windowfocus --sync "$box" key Return
-    sleep 0.2
+    focus_window "$box"
+    xdotool key Return
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^TovraCalc$' | grep -qx "$box" || return 0
+        sleep 0.1
+    done
+    echo "the notice stayed open after Return" >&2
+    kill "$pid"
+    exit 1
 }
 
 # Amount 100, Tab to Calculate and press it; press About five times, each
@@ -56,7 +65,8 @@ for _ in 1 2 3 4 5; do
 done
 answer_notice
 windows=$(xdotool search --onlyvisible --name '^TovraCalc$' | wc -l)
-xdotool windowfocus --sync "$window" key ctrl+q
+focus_window "$window"
+xdotool key ctrl+q
 wait "$pid"
 
 failures=0

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the built program on an X display (run it under xvfb-run) and checks
+# Starts the built program on an X display (a virtual one: tests/on_xvfb.sh) and checks
 # that it maps one 400 x 500 window titled "TovraCalc"; that Ctrl+N opens a
 # second such window beside it and Ctrl+W closes that one alone; and that
 # Ctrl+Q then ends the program with 0.
