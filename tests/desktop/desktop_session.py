@@ -49,7 +49,22 @@ def wait_for(what, find, seconds=10.0):
         if found:
             return found
         time.sleep(0.05)
-    fail("never saw " + what)
+    fail(f"never saw {what} within {seconds:g} s")
+
+
+def wait_for_start(name, process, what, ready, seconds=30.0, said=None):
+    """Waits until a helper just started is ready; one that is not ends the
+    group saying why: it ended (its status, and its last line from the file
+    said when given), or it was still not ready when the time was up (a
+    loaded machine can take many seconds to start one)."""
+    wait_for(what, lambda: process.poll() is not None or ready(), seconds)
+    if ready():
+        return
+    last = ""
+    if said is not None and os.path.exists(said):
+        with open(said, errors="replace") as lines:
+            last = ([line.strip() for line in lines if line.strip()] or [""])[-1]
+    fail(f"{name} cannot start: it ended with status {process.returncode}" + (f": {last}" if last else ""))
 
 
 def wait_for_exit(process, what, seconds=5.0):

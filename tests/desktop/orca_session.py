@@ -15,7 +15,7 @@ import sys
 import tempfile
 import time
 
-from desktop_session import environment, fail, need_tools, run_checks, stop, wait_for
+from desktop_session import environment, fail, need_tools, run_checks, stop, wait_for, wait_for_start
 
 here = os.path.dirname(os.path.abspath(__file__))
 INSIDE = "TOVRACALC_ORCA_SESSION"
@@ -64,12 +64,9 @@ class Desktop:
         if not number:
             fail("Xvfb cannot start")
         self.env["DISPLAY"] = ":" + number
-        self.spawn(["openbox", "--sm-disable"])
-        try:
-            wait_for("openbox's _NET_SUPPORTING_WM_CHECK on the root window",
-                     lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
-        except Exception:
-            fail("openbox cannot start")
+        window_manager = self.spawn(["openbox", "--sm-disable"])
+        wait_for_start("openbox", window_manager, "openbox's _NET_SUPPORTING_WM_CHECK on the root window",
+                       lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
 
     def start_speech(self):
         config = os.path.join(os.environ["HOME"], "speech-dispatcher")

@@ -14,7 +14,7 @@ import tempfile
 import time
 
 from desktop_session import (GRADIENT_END, GRADIENT_START, environment, fail, need_tools, near, read_ppm, run_checks, run_tool, stop,
-                             wait_for, wait_for_drag, wait_for_exit)
+                             wait_for, wait_for_drag, wait_for_exit, wait_for_start)
 
 program = sys.argv[1]
 DRAG_DISTANCE = 10  # Qt's QStyleHints::startDragDistance() without a desktop's settings
@@ -40,13 +40,15 @@ class Display:
         try:
             home = {"HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
                     "XDG_CACHE_HOME": os.path.join(self.home, ".cache")}
-            self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=dict(self.env, **home),
-                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_for("openbox's _NET_SUPPORTING_WM_CHECK on the root window",
-                     lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
-        except Exception:
+            said = os.path.join(self.home, "openbox.stderr")
+            with open(said, "w") as stderr:
+                self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=dict(self.env, **home),
+                                                       stdout=subprocess.DEVNULL, stderr=stderr)
+            wait_for_start("openbox", self.window_manager, "openbox's _NET_SUPPORTING_WM_CHECK on the root window",
+                           lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), said=said)
+        except BaseException:
             self.stop()
-            fail("openbox cannot start")
+            raise
 
     def run(self, *command):
         return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
