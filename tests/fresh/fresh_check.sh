@@ -4,8 +4,9 @@
 # root of the minbase variant with only git, ca-certificates and sudo added,
 # clones the current commit into it and, as root there, runs the README's
 # commands, builds the package, checks it with that release's lintian,
-# installs it with apt-get, checks its window on Xvfb and purges it. The
-# Debian 12 package is then also installed and started on Debian 13.
+# installs it with apt-get, runs its autopkgtest (the window check on Xvfb)
+# and purges it. The Debian 12 package is then also installed and started on
+# Debian 13.
 #
 # Each root's tarball and the .deb files apt downloads are kept between runs
 # in $TOVRACALC_FRESH_CACHE (default /var/cache/tovracalc-fresh), outside the
@@ -120,14 +121,17 @@ teardown() {
 }
 
 # What a user of the installed package meets: apt-get installs the .deb with
-# its dependencies, the installed program passes the window check, and purge
-# leaves none of its files behind.
+# its dependencies, the installed program passes the package's autopkgtest
+# (the window check), and purge leaves none of its files behind.
 install_start_purge() {
     local root=$1 deb=$2 files
     step "$root" "$release: apt-get install $deb" \
         "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $deb"
     in_root "$root" "dpkg-query -W -f='\${Package} \${Version}, Depends: \${Depends}\n' tovracalc" >&2
-    step "$root" "$release: the window check of the installed /usr/bin/tovracalc" debian/tests/window
+    # autopkgtest's null testbed is the root itself, which is thrown away.
+    step "$root" "$release: the package's autopkgtest (the window check) on the installed /usr/bin/tovracalc" \
+        "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends autopkgtest >/dev/null &&
+         autopkgtest $deb . -- null"
     files=$(in_root "$root" "dpkg -L tovracalc")
     step "$root" "$release: apt-get purge tovracalc" "DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tovracalc"
     local left=() file
