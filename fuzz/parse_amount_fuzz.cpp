@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 using namespace tovracalc;
@@ -16,10 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzz::require(!value, "leading white space was read");
     }
 
+    ContentState unlocked;
+    for (int press = 0; press < 5; ++press) {
+        unlocked.pressAbout();
+        unlocked.closeMakerNotice(false);
+    }
     for (const Plug plug : allCases()) {
-        ContentState state;
-        state.amount = std::string(text);
-        state.selectedPlug = plug;
+        ContentState state = unlocked;
+        state.typeAmount(std::string(text));
+        state.pickPlug(plug);
         state.calculate();
         fuzz::require(fuzz::isResultText(state.realAmount), "result text out of shape");
         fuzz::require(text.empty() == state.realAmount.empty(),

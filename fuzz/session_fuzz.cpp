@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 using namespace tovracalc;
 
@@ -40,20 +41,15 @@ void apply(Step step, Input &input, ContentState &state)
     switch (step) {
     case Step::typeText: {
         const std::size_t length = std::min<std::size_t>(input.take(), input.size);
-        state.amount.assign(reinterpret_cast<const char *>(input.data), length);
+        state.typeAmount(std::string(reinterpret_cast<const char *>(input.data), length));
         input.data += length;
         input.size -= length;
         break;
     }
-    case Step::pickPlug: {
-        const std::vector<Plug> plugs = state.availablePlugs();
-        const Plug picked = plugs[input.take() % plugs.size()];
-        if (picked != state.selectedPlug) {
-            state.selectedPlug = picked;
-            state.plugChanged();
-        }
+    case Step::pickPlug:
+        // Any supplier, offered or not: picking one that is hidden must change nothing.
+        state.pickPlug(allCases()[input.take() % allCases().size()]);
         break;
-    }
     case Step::calculate:
         state.calculate();
         break;
@@ -61,35 +57,16 @@ void apply(Step step, Input &input, ContentState &state)
         state.pressAbout();
         break;
     case Step::acknowledge:
-        if (state.showZandelMessage) {
-            state.showZandelMessage = false;
-            state.acknowledgeNotice();
-        }
+        state.closeMakerNotice(true);
         break;
     case Step::dismissMaker:
-        state.showZandelMessage = false;
+        state.closeMakerNotice(false);
         break;
     case Step::dismissUnlock:
-        state.showUnlockMessage = false;
+        state.closeUnlockNotice();
         break;
     case Step::count:
         break;
-    }
-}
-
-// The view's own writes (typing, picking, dismissing) are the only ones allowed
-// to touch the amount, the supplier or to clear a notice flag.
-void checkActionStep(Step step, const ContentState &before, const ContentState &after)
-{
-    const bool viewWrite = step == Step::typeText || step == Step::pickPlug || step == Step::acknowledge ||
-                           step == Step::dismissMaker || step == Step::dismissUnlock;
-    if (!viewWrite) {
-        fuzz::require(after.amount == before.amount, "an action wrote the amount");
-        fuzz::require(after.selectedPlug == before.selectedPlug, "an action wrote the supplier");
-        fuzz::require(after.showZandelMessage || !before.showZandelMessage,
-                      "an action cleared the maker flag");
-        fuzz::require(after.showUnlockMessage || !before.showUnlockMessage,
-                      "an action cleared the unlock flag");
     }
 }
 
@@ -98,6 +75,10 @@ void checkInvariants(const ContentState &before, const ContentState &after)
     fuzz::require(after.aboutClicks >= before.aboutClicks, "the About count went down");
     fuzz::require(after.bruskUnlocked || !before.bruskUnlocked, "brusk was locked again");
     fuzz::require(after.bruskUnlocked == (after.aboutClicks >= 5), "unlock does not follow the count");
+    fuzz::require(!after.showUnlockMessage || after.bruskUnlocked, "the unlock notice before the unlock");
+    fuzz::require(!after.bruskActivated ||
+                      (after.selectedPlug == Plug::brusk && after.realAmount == "\u221E"),
+                  "the red button without brusk's infinity");
     const std::vector<Plug> plugs = after.availablePlugs();
     fuzz::require(std::find(plugs.begin(), plugs.end(), after.selectedPlug) != plugs.end(),
                   "the supplier is not offered");
@@ -114,7 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const auto step = static_cast<Step>(input.take() % static_cast<std::uint8_t>(Step::count));
         const ContentState before = state;
         apply(step, input, state);
-        checkActionStep(step, before, state);
         checkInvariants(before, state);
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "model/content_state.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <utility>
 
 namespace tovracalc {
 
@@ -41,6 +43,21 @@ locale_t cLocale()
 
 } // namespace
 
+void ContentState::typeAmount(std::string text)
+{
+    amount = std::move(text);
+}
+
+void ContentState::pickPlug(Plug plug)
+{
+    const std::vector<Plug> offered = availablePlugs();
+    if (plug == selectedPlug || std::find(offered.begin(), offered.end(), plug) == offered.end()) {
+        return;
+    }
+    selectedPlug = plug;
+    plugChanged();
+}
+
 void ContentState::calculate()
 {
     if (amount.empty()) {
@@ -66,6 +83,22 @@ void ContentState::pressAbout()
     if (aboutClicks >= unlockAfterClicks && !bruskUnlocked) {
         bruskUnlocked = true;
     }
+}
+
+void ContentState::closeMakerNotice(bool acknowledged)
+{
+    if (!showZandelMessage) {
+        return;
+    }
+    showZandelMessage = false;
+    if (acknowledged) {
+        acknowledgeNotice();
+    }
+}
+
+void ContentState::closeUnlockNotice()
+{
+    showUnlockMessage = false;
 }
 
 void ContentState::acknowledgeNotice()

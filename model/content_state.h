@@ -1,7 +1,7 @@
-// The calculator's whole state while its window is open, and the actions that
-// change it. The view binds its controls to these fields and calls the
-// actions; nothing else writes them, so two states compare equal exactly when
-// the window would look and behave the same.
+// The calculator's whole state while its window is open, and the operations
+// that change it. The view shows these fields and calls the operations, which
+// are their only writers, so two states compare equal exactly when the window
+// would look and behave the same.
 #pragma once
 
 #include "model/plug.h"
@@ -27,8 +27,18 @@ struct ContentState
 
     bool operator==(const ContentState &) const = default;
 
+    // The amount field's whole text after an edit.
+    void typeAmount(std::string text);
+    // The picker's choice. A supplier it does not offer is ignored; a change
+    // of supplier runs plugChanged.
+    void pickPlug(Plug plug);
     void calculate();
     void pressAbout();
+    // The maker notice closing, with its "OK" (acknowledged) or otherwise;
+    // only "OK" runs acknowledgeNotice. Closing a notice that is not open
+    // changes nothing.
+    void closeMakerNotice(bool acknowledged);
+    void closeUnlockNotice();
     void acknowledgeNotice();
     void plugChanged();
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -45,12 +44,6 @@ constexpr std::string_view rawValue(Plug plug)
     return info(plug).name;
 }
 
-// A plug's identity when plugs are listed: its display name.
-constexpr std::string_view id(Plug plug)
-{
-    return rawValue(plug);
-}
-
 constexpr double multiplier(Plug plug)
 {
     return info(plug).multiplier;
@@ -70,13 +63,3 @@ constexpr std::array<Plug, plugTable.size()> allCases()
 std::optional<Plug> plugFromName(std::string_view name);
 
 } // namespace tovracalc
-
-// Hashing a plug is hashing its display name, so a plug and its id hash alike.
-template<>
-struct std::hash<tovracalc::Plug>
-{
-    std::size_t operator()(tovracalc::Plug plug) const noexcept
-    {
-        return std::hash<std::string_view>{}(tovracalc::rawValue(plug));
-    }
-};

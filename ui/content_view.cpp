@@ -226,7 +226,7 @@ void ContentView::createLayout()
 void ContentView::createConnections()
 {
     connect(m_amountEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_state.amount = text.toStdString();
+        m_state.typeAmount(text.toStdString());
         refresh();
     });
     connect(m_plugPicker, &QComboBox::currentIndexChanged, this, &ContentView::pickPlug);
@@ -241,12 +241,11 @@ void ContentView::createConnections()
     });
 }
 
-// Runs only when the user moves the picker to another row (refresh() blocks
-// its own updates), so the supplier has always changed here.
+// Runs only when the user moves the picker to another row: refresh() blocks
+// its own updates.
 void ContentView::pickPlug(int row)
 {
-    m_state.selectedPlug = plugOfRow(m_plugPicker, row);
-    m_state.plugChanged();
+    m_state.pickPlug(plugOfRow(m_plugPicker, row));
     refresh();
 }
 
@@ -289,10 +288,7 @@ void ContentView::refreshNotices()
         //: The notice About shows: the maker's name and a year, kept as they are.
         m_makerNotice = openNotice(tr("Zandel Enterprise 2025"), QString(), [this](bool acknowledged) {
             m_makerNotice = nullptr;
-            m_state.showZandelMessage = false;
-            if (acknowledged) {
-                m_state.acknowledgeNotice();
-            }
+            m_state.closeMakerNotice(acknowledged);
             refresh();
         });
     }
@@ -304,7 +300,7 @@ void ContentView::refreshNotices()
         const QString message = tr("plug brusk is now available");
         m_unlockNotice = openNotice(heading, message, [this](bool) {
             m_unlockNotice = nullptr;
-            m_state.showUnlockMessage = false;
+            m_state.closeUnlockNotice();
             refresh();
         });
     }

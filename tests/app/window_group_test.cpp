@@ -84,6 +84,16 @@ void typeThroughWindow(AppWindow &window, const QString &text)
     }
 }
 
+// The one notice open, the maker notice or the unlock notice, closing.
+void closeOpenNotice(ContentState &state, bool acknowledged)
+{
+    if (state.showZandelMessage) {
+        state.closeMakerNotice(acknowledged);
+    } else {
+        state.closeUnlockNotice();
+    }
+}
+
 // One step of a person at one window, done on the widgets and mirrored on the
 // state it must lead to: a window under its own notice takes no input but
 // the notice's.
@@ -93,12 +103,11 @@ void perform(const QString &action, const QString &argument, AppWindow &window, 
     if (action == u"type") {
         typeThroughWindow(window, argument);
         if (!blocked) {
-            expected.amount = argument.toStdString();
+            expected.typeAmount(argument.toStdString());
         }
     } else if (action == u"pick") {
         QVERIFY2(!blocked && pickWithKeyboard(window, argument), qPrintable(argument));
-        expected.selectedPlug = *tovracalc::plugFromName(argument.toStdString());
-        expected.plugChanged();
+        expected.pickPlug(*tovracalc::plugFromName(argument.toStdString()));
     } else if (action == u"calculate") {
         clickThroughWindow(calculateButton(window));
         if (!blocked) {
@@ -112,16 +121,11 @@ void perform(const QString &action, const QString &argument, AppWindow &window, 
     } else if (action == u"ok") {
         QCOMPARE(noticesOf(window).size(), 1);
         clickThroughWindow(noticesOf(window).first()->buttons().first());
-        if (expected.showZandelMessage) {
-            expected.showZandelMessage = false;
-            expected.acknowledgeNotice();
-        } else {
-            expected.showUnlockMessage = false;
-        }
+        closeOpenNotice(expected, true);
     } else if (action == u"escape") {
         QCOMPARE(noticesOf(window).size(), 1);
         keyThroughWindow(*noticesOf(window).first(), Qt::Key_Escape);
-        expected.showZandelMessage = expected.showUnlockMessage = false;
+        closeOpenNotice(expected, false);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + action));
     }

@@ -8,6 +8,8 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 using tovracalc::ContentState;
 using tovracalc::Plug;
@@ -24,22 +26,32 @@ void PrintTo(Plug plug, std::ostream *out)
 
 namespace {
 
-ContentState withAmount(std::string amount, Plug plug)
-{
-    ContentState state;
-    state.amount = std::move(amount);
-    state.selectedPlug = plug;
-    return state;
-}
-
+// About pressed that many times, each maker notice closed without its "OK".
 ContentState pressedAbout(int times)
 {
     ContentState state;
     for (int i = 0; i < times; ++i) {
         state.pressAbout();
-        state.showZandelMessage = false; // the notice closing, as the view does
+        state.closeMakerNotice(false);
     }
     return state;
+}
+
+// An amount typed and a supplier picked, as a person would: brusk only once
+// About has unlocked it.
+ContentState withAmount(std::string amount, Plug plug)
+{
+    ContentState state = plug == Plug::brusk ? pressedAbout(5) : ContentState{};
+    state.typeAmount(std::move(amount));
+    state.pickPlug(plug);
+    return state;
+}
+
+// Everything calculate must leave alone.
+auto untouchedByCalculate(const ContentState &state)
+{
+    return std::tie(state.amount, state.selectedPlug, state.aboutClicks, state.showZandelMessage,
+                    state.showUnlockMessage, state.bruskUnlocked);
 }
 
 TEST(ContentState, startsEmptyWithOrboAndEverythingOff)
@@ -52,6 +64,20 @@ TEST(ContentState, startsEmptyWithOrboAndEverythingOff)
     EXPECT_FALSE(fresh.showZandelMessage || fresh.showUnlockMessage || fresh.bruskUnlocked ||
                  fresh.bruskActivated);
     EXPECT_EQ(fresh.availablePlugs(), (std::vector{Plug::orbo, Plug::tuvik, Plug::galdren, Plug::fenno}));
+}
+
+TEST(ContentState, typingWritesTheAmountAloneAndComputesNothing)
+{
+    ContentState state = withAmount("100", Plug::galdren);
+    state.calculate();
+    const ContentState before = state;
+
+    state.typeAmount("7");
+
+    EXPECT_EQ(state.amount, "7");
+    EXPECT_EQ(state.realAmount, "130.00 g");
+    state.typeAmount("100");
+    EXPECT_EQ(state, before);
 }
 
 struct CalculationRow : NamedRow
@@ -68,14 +94,13 @@ TEST_P(Calculate, writesTheResultAndNothingButTheResultAndButtonLook)
 {
     const CalculationRow &row = GetParam();
     ContentState state = withAmount(row.amount, row.plug);
-    state.bruskActivated = row.plug != Plug::brusk; // must be rewritten either way
-    ContentState expected = state;
-    expected.realAmount = row.expected;
-    expected.bruskActivated = row.plug == Plug::brusk;
+    const ContentState before = state;
 
     state.calculate();
 
-    EXPECT_EQ(state, expected) << "got \"" << state.realAmount << '"';
+    EXPECT_EQ(state.realAmount, row.expected);
+    EXPECT_EQ(state.bruskActivated, row.plug == Plug::brusk);
+    EXPECT_EQ(untouchedByCalculate(state), untouchedByCalculate(before));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,9 +130,11 @@ class CalculateWithEmptyAmount : public testing::TestWithParam<Plug>
 
 TEST_P(CalculateWithEmptyAmount, changesNothing)
 {
-    ContentState state = withAmount("", GetParam());
-    state.realAmount = "\u221E";
-    state.bruskActivated = true;
+    ContentState state = withAmount("x", Plug::brusk);
+    state.calculate();
+    state.typeAmount("");
+    state.pickPlug(GetParam());
+    ASSERT_EQ(state.realAmount, "\u221E");
     const ContentState before = state;
 
     state.calculate();
@@ -124,13 +151,35 @@ TEST(ContentState, changingPlugAfterBruskKeepsTheInfinityButNotTheRedButton)
     state.calculate();
     ASSERT_TRUE(state.bruskActivated);
 
-    state.selectedPlug = Plug::fenno; // the picker's write
-    state.plugChanged();
+    state.pickPlug(Plug::fenno);
     EXPECT_EQ(state.realAmount, "\u221E");
     EXPECT_FALSE(state.bruskActivated);
 
     state.calculate();
     EXPECT_EQ(state.realAmount, "100.00 g");
+}
+
+TEST(PickPlug, offersBruskOnlyOnceUnlockedAndChangesTheSelectionAlone)
+{
+    ContentState state = withAmount("100", Plug::orbo);
+    const ContentState locked = state;
+    state.pickPlug(Plug::brusk);
+    EXPECT_EQ(state, locked);
+
+    state = withAmount("100", Plug::brusk);
+    EXPECT_EQ(state.selectedPlug, Plug::brusk);
+    EXPECT_EQ(state.aboutClicks, 5);
+}
+
+TEST(PickPlug, theSupplierAlreadySelectedRunsNoChangeSoRedStaysRed)
+{
+    ContentState state = withAmount("100", Plug::brusk);
+    state.calculate();
+    const ContentState red = state;
+
+    state.pickPlug(Plug::brusk);
+
+    EXPECT_EQ(state, red);
 }
 
 TEST(AboutPresses, fourPressesCountButTheirOkUnlocksNothing)
@@ -142,51 +191,89 @@ TEST(AboutPresses, fourPressesCountButTheirOkUnlocksNothing)
     EXPECT_FALSE(state.bruskUnlocked);
     EXPECT_EQ(state.availablePlugs().size(), 4U);
 
-    state.showZandelMessage = false;
-    const ContentState closed = state;
-    state.acknowledgeNotice();
-    EXPECT_EQ(state, closed);
+    state.closeMakerNotice(true);
+    EXPECT_FALSE(state.showZandelMessage);
+    EXPECT_FALSE(state.showUnlockMessage);
 }
 
-TEST(AboutPresses, fifthPressShowsTheNoticeAndUnlocksBrusk)
+TEST(AboutPresses, fifthPressShowsTheNoticeAndUnlocksBruskAndItsOkTheUnlockNotice)
 {
     ContentState state = pressedAbout(4);
-    ContentState expected = state;
-    expected.aboutClicks = 5;
-    expected.showZandelMessage = true;
-    expected.bruskUnlocked = true;
+    const ContentState before = state;
 
     state.pressAbout();
-    EXPECT_EQ(state, expected);
+    EXPECT_EQ(state.aboutClicks, 5);
+    EXPECT_TRUE(state.showZandelMessage);
+    EXPECT_TRUE(state.bruskUnlocked);
     EXPECT_EQ(state.availablePlugs().back(), Plug::brusk);
     EXPECT_EQ(state.availablePlugs().size(), 5U);
+    EXPECT_EQ(std::tie(state.amount, state.selectedPlug, state.realAmount, state.bruskActivated),
+              std::tie(before.amount, before.selectedPlug, before.realAmount, before.bruskActivated));
 
-    state.showZandelMessage = false;
-    state.acknowledgeNotice();
-    expected.showZandelMessage = false;
-    expected.showUnlockMessage = true;
-    EXPECT_EQ(state, expected);
+    state.closeMakerNotice(true);
+    EXPECT_FALSE(state.showZandelMessage);
+    EXPECT_TRUE(state.showUnlockMessage);
+}
+
+TEST(AboutPresses, closingTheMakerNoticeWithoutItsOkOpensNoUnlockNotice)
+{
+    ContentState state = pressedAbout(4);
+    state.pressAbout();
+
+    state.closeMakerNotice(false);
+
+    EXPECT_FALSE(state.showZandelMessage);
+    EXPECT_FALSE(state.showUnlockMessage);
+    EXPECT_TRUE(state.bruskUnlocked);
 }
 
 TEST(AboutPresses, everyLaterAcknowledgedPressOpensTheUnlockNoticeAgain)
 {
     ContentState state = pressedAbout(5);
-    state.acknowledgeNotice();
-    state.showUnlockMessage = false;
+    state.pressAbout();
+    state.closeMakerNotice(true);
+    state.closeUnlockNotice();
 
     state.pressAbout();
-    state.showZandelMessage = false;
-    state.acknowledgeNotice();
+    state.closeMakerNotice(true);
 
-    EXPECT_EQ(state.aboutClicks, 6);
+    EXPECT_EQ(state.aboutClicks, 7);
     EXPECT_TRUE(state.bruskUnlocked);
     EXPECT_TRUE(state.showUnlockMessage);
+}
+
+TEST(AboutPresses, theUnlockNoticesOkChangesNothingButItsOwnFlag)
+{
+    ContentState state = withAmount("100", Plug::brusk);
+    state.calculate();
+    const ContentState before = state;
+    state.pressAbout();
+    state.closeMakerNotice(true);
+    ASSERT_TRUE(state.showUnlockMessage);
+
+    state.closeUnlockNotice();
+
+    EXPECT_FALSE(state.showUnlockMessage);
+    EXPECT_EQ(state.aboutClicks, before.aboutClicks + 1);
+    EXPECT_EQ(std::tie(state.amount, state.selectedPlug, state.realAmount, state.bruskActivated),
+              std::tie(before.amount, before.selectedPlug, before.realAmount, before.bruskActivated));
+}
+
+TEST(AboutPresses, closingANoticeThatIsNotOpenChangesNothing)
+{
+    ContentState state = pressedAbout(5);
+    const ContentState before = state;
+
+    state.closeMakerNotice(true);
+
+    EXPECT_EQ(state, before);
 }
 
 TEST(AboutPresses, acknowledgingWhileTheUnlockNoticeIsUpChangesNothing)
 {
     ContentState state = pressedAbout(5);
-    state.acknowledgeNotice();
+    state.pressAbout();
+    state.closeMakerNotice(true);
     const ContentState before = state;
 
     state.acknowledgeNotice();
@@ -196,6 +283,8 @@ TEST(AboutPresses, acknowledgingWhileTheUnlockNoticeIsUpChangesNothing)
 
 TEST(AboutPresses, countStopsAtItsLargestValueAndStillShowsTheNotice)
 {
+    // No test lives long enough to press About 2^63 times, so this one state
+    // is made by hand at the count's limit.
     ContentState state;
     state.aboutClicks = std::numeric_limits<std::int64_t>::max();
     state.bruskUnlocked = true;
