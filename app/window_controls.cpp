@@ -1,5 +1,6 @@
 #include "app/window_controls.h"
 
+#include "ui/contrast.h"
 #include "ui/look.h"
 
 #include <QHBoxLayout>
@@ -31,12 +32,19 @@ void WindowControlButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const qreal fill = isDown() ? 0.75 : underMouse() ? 0.6 : 0.35;
-    painter.setPen(hasFocus() ? QPen(Qt::white, 2.0) : Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(1.0F, 1.0F, 1.0F, static_cast<float>(fill)));
-    painter.drawEllipse(circle);
-
-    painter.setPen(QPen(controlGlyph(), 1.5, Qt::SolidLine, Qt::RoundCap));
+    QColor glyph = controlGlyph();
+    if (isHighContrast(palette())) {
+        glyph = paintPlainCircle(painter, circle);
+    } else {
+        const qreal fill = isDown() ? 0.75 : underMouse() ? 0.6 : 0.35;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(1.0F, 1.0F, 1.0F, static_cast<float>(fill)));
+        painter.drawEllipse(circle);
+        if (hasFocus()) {
+            paintFocusRing(painter, circle);
+        }
+    }
+    painter.setPen(QPen(glyph, 1.5, Qt::SolidLine, Qt::RoundCap));
     const QPointF c = circle.center();
     const qreal r = circle.width() / 4.5;
     if (m_glyph == Glyph::close) {
@@ -45,6 +53,33 @@ void WindowControlButton::paintEvent(QPaintEvent *)
     } else {
         painter.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
     }
+}
+
+// A dark line on the circle's edge, reaching a pixel out over the gradient:
+// two and a half pixels wide, as the antialiased curve of so small a circle
+// leaves about two of them standing out.
+void WindowControlButton::paintFocusRing(QPainter &painter, const QRectF &circle) const
+{
+    const qreal width = focusLineWidth + 0.5;
+    const qreal in = width / 2 - 1.0;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(focusOutline(), width));
+    painter.drawEllipse(circle.adjusted(in, in, -in, -in));
+}
+
+// The high-contrast circle: the palette's button colours with a line round
+// it, reversed while focused or pressed and the line doubled under the
+// pointer. Gives the glyph's colour.
+QColor WindowControlButton::paintPlainCircle(QPainter &painter, const QRectF &circle) const
+{
+    const bool reversed = hasFocus() || isDown();
+    const QColor fill = palette().color(reversed ? QPalette::ButtonText : QPalette::Button);
+    const QColor ink = palette().color(reversed ? QPalette::Button : QPalette::ButtonText);
+    const qreal line = underMouse() ? 2.0 : 1.0;
+    painter.setBrush(fill);
+    painter.setPen(QPen(ink, line));
+    painter.drawEllipse(circle.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+    return ink;
 }
 
 WindowControls::WindowControls(QWidget *window) : QWidget(window)

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QWidget>
 
 namespace tovracalc {
 
-// A small round button drawn over the gradient, marked with a glyph.
+// A small round button drawn over the gradient, marked with a glyph; in the
+// high-contrast look, in the palette's button colours.
 class WindowControlButton : public QAbstractButton
 {
     Q_OBJECT
@@ -22,6 +24,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintFocusRing(QPainter &painter, const QRectF &circle) const;
+    QColor paintPlainCircle(QPainter &painter, const QRectF &circle) const;
+
     Glyph m_glyph;
 };
 

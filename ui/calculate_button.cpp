@@ -1,5 +1,6 @@
 #include "ui/calculate_button.h"
 
+#include "ui/contrast.h"
 #include "ui/decorations.h"
 #include "ui/look.h"
 
@@ -13,10 +14,10 @@ CalculateButton::CalculateButton(int padding, QWidget *parent) : QPushButton(par
     setFixedSize(controlWidth + 2 * padding, fontMetrics().height() + 2 * padding);
 }
 
-void CalculateButton::setFill(const QColor &fill)
+void CalculateButton::setAlert(bool alert)
 {
-    if (fill != m_fill) {
-        m_fill = fill;
+    if (alert != m_alert) {
+        m_alert = alert;
         update();
     }
 }
@@ -24,17 +25,19 @@ void CalculateButton::setFill(const QColor &fill)
 void CalculateButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (isHighContrast(palette())) {
+        drawPlainButton(painter, QRectF(rect()), palette(), text(), {m_alert, isDown(), hasFocus()});
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isDown() ? m_fill.darker(130) : m_fill);
+    const QColor fill = m_alert ? Qt::red : Qt::blue;
+    painter.setBrush(isDown() ? fill.darker(130) : fill);
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, text());
     if (hasFocus()) {
-        // One pixel further in than on the other controls: a rim of the fill
-        // stays outside the ring, so it reads as on the button, not as the
-        // button grown white at its edge.
-        drawFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius - 1);
+        drawFocusRing(painter, QRectF(rect()));
     }
 }
 

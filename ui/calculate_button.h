@@ -1,8 +1,9 @@
-// The Calculate button: a flat rounded label on a solid fill. Its soft shadow
-// is drawn by the view beneath it (drawSoftShadow).
+// The Calculate button: a flat rounded label on a solid fill, blue or, while
+// it warns, red. Its soft shadow is drawn by the view beneath it
+// (drawSoftShadow). In the high-contrast look it is a plain button in the
+// palette's colours, reversed while it warns.
 #pragma once
 
-#include <QColor>
 #include <QPushButton>
 
 namespace tovracalc {
@@ -15,13 +16,13 @@ public:
     // padding: the space around the label, as wide as the other controls, on every edge.
     explicit CalculateButton(int padding, QWidget *parent = nullptr);
 
-    void setFill(const QColor &fill);
+    void setAlert(bool alert);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_fill;
+    bool m_alert = false;
 };
 
 } // namespace tovracalc

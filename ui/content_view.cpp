@@ -3,6 +3,7 @@
 #include "ui/accessibility.h"
 #include "ui/app_gradient.h"
 #include "ui/calculate_button.h"
+#include "ui/contrast.h"
 #include "ui/decorations.h"
 #include "ui/look.h"
 #include "ui/notice.h"
@@ -31,18 +32,10 @@ namespace {
 const QString calculateLabel = QStringLiteral("Calculate");
 const QString bruskLabel = QStringLiteral("NEŘEŠ");
 
-void setTextColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 QLabel *makeCaption(const QString &text, int bottomPadding = 0)
 {
     auto *caption = new QLabel(text);
     caption->setFont(pixelFont(caption->font(), 14, QFont::Medium));
-    setTextColor(caption, QPalette::WindowText, Qt::white);
     caption->setContentsMargins(0, 0, 0, bottomPadding);
     return caption;
 }
@@ -137,6 +130,7 @@ ContentView::ContentView(QWidget *parent) : QWidget(parent), m_appGradient(makeA
     createWidgets();
     createLayout();
     createConnections();
+    applyLook();
     setFocusProxy(m_amountEdit);
     refresh();
 }
@@ -159,7 +153,6 @@ void ContentView::createWidgets()
     m_heading = new Heading(tr("TovraCalc"));
     m_heading->setObjectName(QStringLiteral("heading"));
     m_heading->setFont(pixelFont(font(), 28, QFont::Bold));
-    setTextColor(m_heading, QPalette::WindowText, Qt::white);
     m_heading->setContentsMargins(0, 0, 0, 20);
 
     m_amountEdit = new QLineEdit;
@@ -168,7 +161,6 @@ void ContentView::createWidgets()
     m_amountEdit->setAlignment(Qt::AlignCenter);
     m_amountEdit->setFixedWidth(controlWidth);
     new AmountLimit(m_amountEdit);
-    setTextColor(m_amountEdit, QPalette::Base, Qt::transparent);
 
     m_plugPicker = new PlugPicker;
     m_plugPicker->setObjectName(QStringLiteral("plugPicker"));
@@ -197,18 +189,21 @@ void ContentView::createWidgets()
 void ContentView::createLayout()
 {
     //: The caption above the field the amount is typed into.
-    auto *amountSection = new Section(makeCaption(tr("Enter Amount")), m_amountEdit, 4,
-                                      SectionBox{8, fieldFill(), fieldOutline()});
+    QLabel *amountCaption = makeCaption(tr("Enter Amount"));
+    auto *amountSection =
+        new Section(amountCaption, m_amountEdit, 4, SectionBox{8, fieldFill(), fieldOutline()});
     amountSection->setObjectName(QStringLiteral("amountSection"));
     //: The caption above the list the supplier is picked from. "Plug" means
     //: a supplier.
-    auto *plugSection = new Section(makeCaption(tr("Select Plug")), m_plugPicker, 4,
-                                    SectionBox{6, fieldFill(), std::nullopt});
+    QLabel *plugCaption = makeCaption(tr("Select Plug"));
+    auto *plugSection = new Section(plugCaption, m_plugPicker, 4, SectionBox{6, fieldFill(), std::nullopt});
     plugSection->setObjectName(QStringLiteral("plugSection"));
     //: Names the box that shows the result, the amount times the supplier's
     //: factor in grams; its caption and its name for screen readers.
-    auto *resultSection = new Section(makeCaption(tr("Real Amount"), 2), m_resultBox,
-                                      style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+    QLabel *resultCaption = makeCaption(tr("Real Amount"), 2);
+    auto *resultSection =
+        new Section(resultCaption, m_resultBox, style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+    m_textsOnBackground = {m_heading, amountCaption, plugCaption, resultCaption};
     resultSection->setObjectName(QStringLiteral("resultSection"));
 
     auto *column = new QVBoxLayout(this);
@@ -260,7 +255,7 @@ void ContentView::refresh()
     }
     refreshPicker();
     m_calculateButton->setText(m_state.bruskActivated ? bruskLabel : calculateLabel);
-    m_calculateButton->setFill(m_state.bruskActivated ? Qt::red : Qt::blue);
+    m_calculateButton->setAlert(m_state.bruskActivated);
     m_resultBox->setResult(toQString(m_state.realAmount));
     refreshNotices();
 }
@@ -328,6 +323,36 @@ QRectF ContentView::resultRingArea() const
     return box.adjusted(-resultRingOffset, -resultRingOffset, resultRingOffset, resultRingOffset);
 }
 
+// The designed look draws its texts in colours of its own, white over its
+// gradient and black on the field's light box; the high-contrast look leaves
+// every colour to the palette.
+void ContentView::applyLook()
+{
+    const bool plain = isHighContrast(palette());
+    QPalette onBackground;
+    if (!plain) {
+        onBackground.setColor(QPalette::WindowText, Qt::white);
+    }
+    for (QWidget *text : std::as_const(m_textsOnBackground)) {
+        text->setPalette(onBackground);
+    }
+    // The field's box behind it is the section's, in either look.
+    QPalette field;
+    field.setColor(QPalette::Base, Qt::transparent);
+    if (!plain) {
+        field.setColor(QPalette::Text, Qt::black);
+    }
+    m_amountEdit->setPalette(field);
+}
+
+void ContentView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        applyLook();
+    }
+    QWidget::changeEvent(event);
+}
+
 bool ContentView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_resultBox && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
@@ -339,6 +364,14 @@ bool ContentView::eventFilter(QObject *watched, QEvent *event)
 void ContentView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (isHighContrast(palette())) {
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        if (m_resultBox->hasFocus()) {
+            drawPlainFocusRing(painter, resultRingArea(), cornerRadius + resultRingOffset,
+                               palette().color(QPalette::WindowText));
+        }
+        return;
+    }
     painter.fillRect(rect(), m_appGradient);
     drawSoftShadow(painter,
                    QRectF(QRect(m_calculateButton->mapTo(this, QPoint()), m_calculateButton->size())));

@@ -42,6 +42,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Follows the palette into the high-contrast look and out of it.
+    void changeEvent(QEvent *event) override;
     // Repaints the result box's focus ring when the box gains or loses focus.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -51,6 +53,7 @@ private:
     void createWidgets();
     void createLayout();
     void createConnections();
+    void applyLook();
 
     void refresh();
     void refreshPicker();
@@ -68,6 +71,8 @@ private:
     CalculateButton *m_calculateButton = nullptr;
     ResultBox *m_resultBox = nullptr;
     QPushButton *m_aboutButton = nullptr;
+    // The heading and the captions, drawn on the window's background.
+    QList<QWidget *> m_textsOnBackground;
     // The notice on screen for each flag; null while its flag is false.
     QPointer<Notice> m_makerNotice;
     QPointer<Notice> m_unlockNotice;

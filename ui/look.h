@@ -24,9 +24,13 @@ inline constexpr qreal cornerRadius = 8.0;
 // which follow the style's smaller rounding of its bezel.
 inline constexpr qreal styledButtonRingRadius = 4.0;
 
+// The width of each of the focus ring's two lines, the dark one outside the
+// white one.
+inline constexpr qreal focusLineWidth = 2.0;
+
 // How far outside the result box its focus ring runs, since the box's
-// near-white would hide it inside: the ring's width and a gap of one pixel.
-inline constexpr int resultRingOffset = 3;
+// near-white would hide it inside: the ring's two lines and a gap of one pixel.
+inline constexpr int resultRingOffset = 5;
 
 // The result box and the About label.
 inline QColor nearWhite()
@@ -57,6 +61,14 @@ inline QColor aboutBezel()
 inline QColor controlGlyph()
 {
     return {0x0B, 0x4F, 0x44};
+}
+
+// The dark line of the focus ring, the glyphs' green: 5.2:1 against the
+// gradient's green end and 6.2:1 against its cyan one, where the white of the
+// ring alone stands at 1.7:1.
+inline QColor focusOutline()
+{
+    return controlGlyph();
 }
 
 // The base font at a size in pixels and a weight, the way every text of the

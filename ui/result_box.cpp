@@ -1,6 +1,7 @@
 #include "ui/result_box.h"
 
 #include "ui/accessibility.h"
+#include "ui/contrast.h"
 #include "ui/decorations.h"
 #include "ui/look.h"
 
@@ -58,16 +59,22 @@ void ResultBox::announceResult()
 void ResultBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(nearWhite());
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    const bool plain = isHighContrast(palette());
+    if (plain) {
+        drawPlainBox(painter, QRectF(rect()), cornerRadius, palette().color(QPalette::Base),
+                     palette().color(QPalette::Text));
+    } else {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(nearWhite());
+        painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    }
     if (text().isEmpty()) {
         return; // nothing to write yet, so no reason to load the font at start-up
     }
     // A result too wide for the box (a huge amount) keeps its leading digits and
     // shows it was cut; the whole text is in the tooltip.
-    painter.setPen(Qt::black);
+    painter.setPen(plain ? palette().color(QPalette::Text) : QColor(Qt::black));
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8);
     painter.drawText(rect(), Qt::AlignCenter, shown);
 }

@@ -1,6 +1,7 @@
-// The box that shows the last result, black on near-white. It takes the
-// keyboard focus after Calculate; Ctrl+C, a right-click, the Menu key and
-// Shift+F10 copy the whole result, also when the box shows it cut short.
+// The box that shows the last result, black on near-white, or in the
+// palette's field colours under high contrast. It takes the keyboard focus
+// after Calculate; Ctrl+C, a right-click, the Menu key and Shift+F10 copy the
+// whole result, also when the box shows it cut short.
 // Screen readers see it as read-only text named by its caption.
 #pragma once
 

@@ -1,5 +1,7 @@
 #include "ui/section.h"
 
+#include "ui/contrast.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -45,10 +47,14 @@ void Section::paintEvent(QPaintEvent *)
         return;
     }
     QPainter painter(this);
+    const QRectF box(boxRect());
+    if (isHighContrast(palette())) {
+        paintPlainBox(painter, box);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_box->fill);
-    const QRectF box(boxRect());
     painter.drawRoundedRect(box, cornerRadius, cornerRadius);
     if (m_box->outline) {
         // A 1-pixel line half a pixel inside the edge, so it is crisp and stays in the box.
@@ -58,6 +64,28 @@ void Section::paintEvent(QPaintEvent *)
     }
     if (m_control->hasFocus()) {
         drawFocusRing(painter, box);
+    }
+}
+
+// A box with an outline is a field's: it is drawn in the palette's field
+// colours, its focus ring inside the outline with a gap. Around a control
+// that draws its own frame (the picker) no box is drawn, and the ring goes
+// on the window where the box would be.
+void Section::paintPlainBox(QPainter &painter, const QRectF &box) const
+{
+    if (m_box->outline) {
+        drawPlainBox(painter, box, cornerRadius, palette().color(QPalette::Base),
+                     palette().color(QPalette::Text));
+    }
+    if (!m_control->hasFocus()) {
+        return;
+    }
+    if (m_box->outline) {
+        const qreal in = 3.0;
+        drawPlainFocusRing(painter, box.adjusted(in, in, -in, -in), cornerRadius - in,
+                           palette().color(QPalette::Text));
+    } else {
+        drawPlainFocusRing(painter, box, cornerRadius, palette().color(QPalette::WindowText));
     }
 }
 

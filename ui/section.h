@@ -1,6 +1,7 @@
 // A caption over its control. The caption and the control are siblings, so
 // the caption names the control for screen readers; the section can also draw
-// a padded, translucent rounded box behind the control.
+// a padded, translucent rounded box behind the control, which the
+// high-contrast look draws plain.
 #pragma once
 
 #include "ui/decorations.h"
@@ -39,6 +40,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void paintPlainBox(QPainter &painter, const QRectF &box) const;
+
     QWidget *m_control;
     std::optional<SectionBox> m_box;
 };

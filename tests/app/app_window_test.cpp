@@ -3,13 +3,20 @@
 #include "ui/look.h"
 #include "ui/section.h"
 
+#include "support/look_measure.h"
 #include "support/view_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 using tovracalc::AppWindow;
+using tovracalc::testing::blackWhiteYellow;
+using tovracalc::testing::focusIndicator;
+using tovracalc::testing::Indicator;
 
 using tovracalc::testing::boxIn;
 using tovracalc::testing::nearColor;
@@ -42,13 +49,15 @@ private slots:
     void controlsSitInsetLeavingTheCornersToTheGradient();
     void minimizeControlMinimizes();
     void tabWalksTheControlsInReadingOrder();
-    void everyFocusableControlShowsAWhiteRing();
+    void everyFocusableControlShowsARingAtThreeToOne_data();
+    void everyFocusableControlShowsARingAtThreeToOne();
     void enterAndSpacePressTheFocusedButton_data();
     void enterAndSpacePressTheFocusedButton();
 };
 
 void AppWindowTest::cleanup()
 {
+    QApplication::setPalette(QPalette());
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -119,18 +128,6 @@ void AppWindowTest::tabWalksTheControlsInReadingOrder()
 
 namespace {
 
-int whitePixels(const QImage &picture, const QRect &area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = picture.pixelColor(x, y);
-            count += c.red() >= 245 && c.green() >= 245 && c.blue() >= 245 ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 // The control's box: the padded section around a field or picker, around the
 // result box the ring outside it, else the control itself.
 QRect focusArea(const QWidget &window, const QWidget *control)
@@ -145,10 +142,49 @@ QRect focusArea(const QWidget &window, const QWidget *control)
     return rectIn(window, control);
 }
 
+// The rounding of the control's outline; half its width for the round window controls.
+double cornerRadiusOf(const QString &name)
+{
+    if (name == u"closeButton" || name == u"minimizeButton") {
+        return 8.0;
+    }
+    return name == u"aboutButton"
+               ? tovracalc::styledButtonRingRadius
+               : tovracalc::cornerRadius + (name == u"resultBox" ? tovracalc::resultRingOffset : 0);
+}
+
+// The area of a band two pixels wide just inside the area's rounded outline.
+double ringBand(const QRect &area, double radius)
+{
+    const auto rounded = [](double width, double height, double r) {
+        return width * height - (4 - M_PI) * r * r;
+    };
+    const double in = 2.0;
+    return rounded(area.width(), area.height(), radius) -
+           rounded(area.width() - 2 * in, area.height() - 2 * in, std::max(radius - in, 0.0));
+}
+
 } // namespace
 
-void AppWindowTest::everyFocusableControlShowsAWhiteRing()
+void AppWindowTest::everyFocusableControlShowsARingAtThreeToOne_data()
 {
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<int>("inset");
+    QTest::newRow("the designed look") << QPalette() << 0;
+    // The plain look draws the ring a gap inside a field's or button's own line.
+    QTest::newRow("high contrast") << blackWhiteYellow() << 3;
+}
+
+// Each control focused in turn, against the same window with the focus
+// elsewhere. In the designed look the ring's dark line stands out from the
+// gradient and the light boxes, its white one from the blue and red buttons
+// and the About bezel. Either look changes at least a two-pixel line round
+// the control by 3:1 or more.
+void AppWindowTest::everyFocusableControlShowsARingAtThreeToOne()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(int, inset);
+    QApplication::setPalette(palette);
     AppWindow window;
     QVERIFY(showActive(window));
 
@@ -157,15 +193,20 @@ void AppWindowTest::everyFocusableControlShowsAWhiteRing()
         QVERIFY(control != nullptr);
         const QRect area = focusArea(window, control);
         window.findChild<QWidget *>(name == u"amountEdit" ? "plugPicker" : "amountEdit")->setFocus();
-        const int unfocused = whitePixels(window.grab().toImage(), area);
+        const QImage unfocused = window.grab().toImage();
         control->setFocus();
-        const int focused = whitePixels(window.grab().toImage(), area);
+        const Indicator ring = focusIndicator(unfocused, window.grab().toImage(), area);
 
-        // A ring two pixels wide adds at least its short sides in white.
+        const double band =
+            ringBand(area.adjusted(inset, inset, -inset, -inset), cornerRadiusOf(name) - inset);
+        qInfo("%s: %d pixels changed by 3:1 or more, of a two-pixel band of %.0f; 90 %% of them by %.1f:1 or "
+              "more",
+              qPrintable(name), ring.pixels, band, ring.typical);
         QVERIFY2(
-            focused >= unfocused + 2 * area.height(),
-            qPrintable(
-                QStringLiteral("%1: %2 white pixels focused, %3 not").arg(name).arg(focused).arg(unfocused)));
+            ring.pixels >= 0.9 * band,
+            qPrintable(QStringLiteral("%1: %2 pixels changed by 3:1, fewer than a two-pixel line round it")
+                           .arg(name)
+                           .arg(ring.pixels)));
     }
 }
 

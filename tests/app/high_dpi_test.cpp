@@ -57,6 +57,8 @@ void HighDpiTest::windowIsDrawnAtTheScreensResolution()
     AppWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Away from the field, whose focus ring would cover its outline.
+    plugPicker(window)->setFocus();
 
     const QPixmap grabbed = window.grab();
     QCOMPARE(grabbed.devicePixelRatio(), scale);
