@@ -1,6 +1,7 @@
 #include "app/app_setup.h"
 
 #include "app/blink_timeout.h"
+#include "app/contrast_request.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,6 +52,8 @@ void setUpApplication(Translators &translators)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tovracalc.TovraCalc"));
     QApplication::setWindowIcon(windowIcon());
     new BlinkTimeout(BlinkTimeout::desktopTimeout, QCoreApplication::instance());
+    auto *contrast = new ContrastRequest(QDBusConnection::sessionBus(), QCoreApplication::instance());
+    QObject::connect(contrast, &ContrastRequest::changed, contrast, &followContrastRequest);
     if (!loadProgramTranslation(translators.program, QLocale())) {
         return;
     }

@@ -30,10 +30,10 @@ bool loadQtTranslation(QTranslator &translator, const QString &language);
 QIcon windowIcon();
 
 // Names and icon of the running application, its translations, which
-// translators hold for as long as the application runs, and the end of
-// cursor blinking after a while without input. Qt's catalogue is loaded for
-// the language the program's own was found in, so one window never mixes
-// two languages.
+// translators hold for as long as the application runs, the end of cursor
+// blinking after a while without input, and high contrast while the desktop
+// asks for it. Qt's catalogue is loaded for the language the program's own
+// was found in, so one window never mixes two languages.
 void setUpApplication(Translators &translators);
 
 } // namespace tovracalc
