@@ -56,6 +56,9 @@ ContrastRequest::ContrastRequest(const QDBusConnection &bus, QObject *parent) : 
     if (!m_bus.isConnected()) {
         return;
     }
+    // Qt D-Bus finds a signal's argument types by their names, which a type
+    // has only once registered: without it the relay would not be set up.
+    qRegisterMetaType<QDBusVariant>();
     connect(new SettingsSignal(m_bus, this), &SettingsSignal::SettingChanged, this,
             [this](const QString &group, const QString &key, const QDBusVariant &value) {
                 take(group, key, value.variant());

@@ -42,16 +42,17 @@ inline double boxContrast(const QImage &picture, const QRect &area)
     return contrastRatio(light, dark);
 }
 
-// The mean relative luminance of the area: what is left of it without colour.
-inline double meanLuminance(const QImage &picture, const QRect &area)
+// What most of the area shows, seen without colour: its median relative luminance.
+inline double fillLuminance(const QImage &picture, const QRect &area)
 {
-    double sum = 0;
+    std::vector<double> seen;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            sum += relativeLuminance(picture.pixelColor(x, y));
+            seen.push_back(relativeLuminance(picture.pixelColor(x, y)));
         }
     }
-    return sum / (double(area.width()) * area.height());
+    std::nth_element(seen.begin(), seen.begin() + seen.size() / 2, seen.end());
+    return seen[seen.size() / 2];
 }
 
 // A focus indicator as WCAG measures it: the pixels of the area that the

@@ -5,6 +5,7 @@
 #include "support/look_measure.h"
 #include "support/view_driver.h"
 
+#include "app/app_window.h"
 #include "ui/content_view.h"
 #include "ui/section.h"
 
@@ -80,6 +81,7 @@ private slots:
     void highContrastTellsTheWarningApartWithoutColour_data();
     void highContrastTellsTheWarningApartWithoutColour();
     void followsThePaletteInAndOutOfHighContrast();
+    void theWholeWindowFollowsThePalette();
 };
 
 void LookTest::cleanup()
@@ -163,20 +165,20 @@ void LookTest::highContrastTellsTheWarningApartWithoutColour_data()
 }
 
 // Seen without colour, as luminance alone, the warning button is the
-// reverse of Calculate: its fill is the other end of the palette's contrast.
+// reverse of Calculate: what most of it shows is the other end of the
+// palette's contrast.
 void LookTest::highContrastTellsTheWarningApartWithoutColour()
 {
     QFETCH(QPalette, palette);
     QApplication::setPalette(palette);
     ShownView shown;
     const QRect button = rectIn(shown.view, calculateButton(shown.view));
-    const double calculate = meanLuminance(shown.view.grab().toImage(), button);
+    const double calculate = fillLuminance(shown.view.grab().toImage(), button);
     QVERIFY(showWarning(shown.view));
-    amountEdit(shown.view)->setFocus(); // the focus ring aside
-    const double warning = meanLuminance(shown.view.grab().toImage(), button);
+    const double warning = fillLuminance(shown.view.grab().toImage(), button);
 
     const double apart = (std::max(calculate, warning) + 0.05) / (std::min(calculate, warning) + 0.05);
-    QVERIFY2(apart >= 3.0,
+    QVERIFY2(apart >= 7.0,
              qPrintable(QStringLiteral("%1:1 between the two, seen without colour").arg(apart)));
 }
 
@@ -201,6 +203,24 @@ void LookTest::followsThePaletteInAndOutOfHighContrast()
     QTRY_COMPARE(shown.view.grab().toImage().pixelColor(0, 0), QColor(0x16, 0xDE, 0x3B));
     QVERIFY2(shown.view.grab().toImage() == designed,
              "back in the designed look, the view differs from before");
+}
+
+// The window around the view, its own controls with it, and its notices.
+void LookTest::theWholeWindowFollowsThePalette()
+{
+    AppWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto *close = window.findChild<QWidget *>(QStringLiteral("closeButton"));
+    QVERIFY(close != nullptr);
+    const QPoint closeCentre = rectIn(window, close).center();
+
+    QApplication::setPalette(blackWhiteYellow());
+    QTRY_COMPARE(window.grab().toImage().pixelColor(0, 0), QColor(Qt::black));
+    QCOMPARE(window.grab().toImage().pixelColor(closeCentre + QPoint(4, 0)), QColor(Qt::black));
+
+    QApplication::setPalette(QPalette());
+    QTRY_COMPARE(window.grab().toImage().pixelColor(0, 0), QColor(0x16, 0xDE, 0x3B));
 }
 
 QTEST_MAIN(LookTest)

@@ -1,0 +1,227 @@
+#!/usr/bin/python3
+"""TovraCalc when the desktop asks for higher contrast: a stand-in settings
+portal (stand_in_portal.py) on a private session bus says contrast = 1, and
+the program on Xvfb under openbox must show every text of its window at 7:1
+or more, Calculate and its NEŘEŠ warning told apart without colour; then it
+follows the portal's SettingChanged out of high contrast and back. Each text
+is measured as a tester does: the lightest and darkest pixel of its box on a
+screenshot, the boxes taken from what the program tells screen readers.
+
+Usage: contrast_session.py PROGRAM"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from desktop_session import (GRADIENT_START, environment, fail, near, need_tools, read_ppm, run_checks, run_tool,
+                             stop, wait_for, wait_for_start)
+
+here = os.path.dirname(os.path.abspath(__file__))
+INSIDE = "TOVRACALC_CONTRAST_SESSION"
+CONTRAST = "org.freedesktop.appearance contrast u"
+
+
+def private_session(script, *arguments):
+    """Runs this script again inside dbus-run-session, with a home and a
+    runtime folder of its own, so that the program reads no setting of the
+    caller's and no platform theme of theirs chooses its palette."""
+    scratch = tempfile.mkdtemp(prefix="tovracalc-contrast-")
+    try:
+        home, runtime = os.path.join(scratch, "home"), os.path.join(scratch, "runtime")
+        os.mkdir(home)
+        os.mkdir(runtime, 0o700)
+        env = environment(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                          XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                          LC_ALL="C.UTF-8", LANGUAGE="", **{INSIDE: "1"})
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
+                     "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"):
+            env.pop(name, None)
+        return subprocess.run(["dbus-run-session", "--", "/usr/bin/python3", script, *arguments],
+                              env=env).returncode
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def luminance(colour):
+    def linear(channel):
+        value = channel / 255
+        return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
+    red, green, blue = (linear(channel) for channel in colour)
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+
+
+def ratio(one, other):
+    darker, lighter = sorted((one, other))
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+class Desktop:
+    """Xvfb, openbox, the stand-in portal and the program, each stopped by its pid."""
+
+    def __init__(self, program):
+        self.program = program
+        self.processes = []
+        self.env = environment(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        self.portal = None
+
+    def spawn(self, command, **options):
+        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   **options)
+        self.processes.append(process)
+        return process
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
+
+    def start(self, contrast):
+        read, write = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                   pass_fds=[write])
+        os.close(write)
+        with os.fdopen(read) as announced:
+            number = announced.readline().strip()
+        if not number:
+            fail("Xvfb cannot start")
+        self.env["DISPLAY"] = ":" + number
+        window_manager = self.spawn(["openbox", "--sm-disable"])
+        wait_for_start("openbox", window_manager, "openbox's _NET_SUPPORTING_WM_CHECK on the root window",
+                       lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+        self.portal = subprocess.Popen(["/usr/bin/python3", os.path.join(here, "stand_in_portal.py"),
+                                        *CONTRAST.split(), str(contrast)], env=self.env, stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.processes.append(self.portal)
+        if self.portal.stdout.readline().strip() != "ready":
+            fail(f"the stand-in portal cannot start: {self.portal.stderr.read().strip().splitlines()[-1:]}")
+        self.app = self.spawn([self.program])
+        self.window = wait_for("TovraCalc's window", lambda: self.run(
+            "xdotool", "search", "--onlyvisible", "--name", "^TovraCalc$").split()[:1], 10)[0]
+        self.run("xdotool", "windowactivate", "--sync", self.window)
+
+    def set_contrast(self, contrast):
+        self.portal.stdin.write(f"{CONTRAST} {contrast}\n")
+        self.portal.stdin.flush()
+
+    def key(self, *keys):
+        self.run("xdotool", "key", "--clearmodifiers", *keys)
+        time.sleep(0.3)
+
+    def screenshot(self):
+        return read_ppm(run_tool(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env))[2]
+
+    def corners(self):
+        fields = dict(line.split("=") for line in self.run("xdotool", "getwindowgeometry", "--shell",
+                                                          self.window).split())
+        x, y = int(fields["X"]), int(fields["Y"])
+        pixel = self.screenshot()
+        return [pixel(x, y), pixel(x + 399, y), pixel(x, y + 499), pixel(x + 399, y + 499)]
+
+    def stop(self):
+        for process in reversed(self.processes):
+            stop(process)
+
+
+def plain(corners):
+    return len(set(corners)) == 1 and not near(corners[0], GRADIENT_START)
+
+
+class Texts:
+    """The window's texts and their boxes on the screen, over AT-SPI."""
+
+    def __init__(self):
+        import pyatspi
+        self.pyatspi = pyatspi
+
+    def frame(self):
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name.lower() == "tovracalc":
+                for window in app:
+                    if window is not None and window.getRole() == self.pyatspi.ROLE_FRAME:
+                        return window
+        return None
+
+    def boxes(self):
+        roles = {self.pyatspi.ROLE_LABEL, self.pyatspi.ROLE_HEADING, self.pyatspi.ROLE_TEXT,
+                 self.pyatspi.ROLE_ENTRY, self.pyatspi.ROLE_COMBO_BOX, self.pyatspi.ROLE_PUSH_BUTTON}
+        found = []
+
+        def walk(node):
+            for child in node:
+                if child is None:
+                    continue
+                if child.getRole() in roles and child.getState().contains(self.pyatspi.STATE_SHOWING):
+                    box = child.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+                    # The window's own controls are marks, not text.
+                    if child.name not in ("Close", "Minimize") and box.width > 0:
+                        found.append((child.name or child.getRoleName(), (box.x, box.y, box.width, box.height)))
+                walk(child)
+        frame = self.frame()
+        if frame is not None:
+            walk(frame)
+        return found
+
+
+def box_contrast(pixel, box):
+    x, y, width, height = box
+    seen = [luminance(pixel(column, row)) for row in range(y, y + height) for column in range(x, x + width)]
+    return ratio(min(seen), max(seen))
+
+
+def fill_luminance(pixel, box):
+    """What most of the box shows, seen without colour: its median luminance."""
+    x, y, width, height = box
+    seen = sorted(luminance(pixel(column, row)) for row in range(y, y + height) for column in range(x, x + width))
+    return seen[len(seen) // 2]
+
+
+def every_text_at_seven(desktop, texts, state):
+    boxes = wait_for("the window's texts over AT-SPI", lambda: texts.boxes() if len(texts.boxes()) >= 9 else [], 10)
+    pixel = desktop.screenshot()
+    ratios = {name: box_contrast(pixel, box) for name, box in boxes}
+    weak = {name: round(value, 1) for name, value in ratios.items() if value < 7}
+    if weak:
+        fail(f"{state}: texts under 7:1: {weak}")
+    return min(ratios.values()), boxes
+
+
+def main(program):
+    need_tools("Xvfb", "openbox", "xdotool", "xprop", "import")
+    desktop = Desktop(program)
+    texts = Texts()
+    try:
+        desktop.start(contrast=1)
+        wait_for("the window plain, read from the portal at start", lambda: plain(desktop.corners()), 10)
+        desktop.run("xdotool", "type", "100")
+        desktop.key("Tab", "Tab", "space")  # the picker, Calculate, pressed
+        least, boxes = every_text_at_seven(desktop, texts, "with a result")
+        button = dict(boxes)["Calculate"]
+        calculate = fill_luminance(desktop.screenshot(), button)
+        for _ in range(5):  # About five times, each notice answered; then the unlock notice
+            desktop.key("Tab", "Tab", "space")
+            desktop.key("Return")
+            desktop.key("shift+Tab", "shift+Tab")
+        desktop.key("Return")
+        desktop.key("shift+Tab", "shift+Tab", "shift+Tab", "End", "Tab", "space")  # Brusk, Calculate
+        warned, boxes = every_text_at_seven(desktop, texts, "with the warning")
+        if "NEŘEŠ" not in dict(boxes):
+            fail(f"no NEŘEŠ after calculating with Brusk; the window shows {sorted(dict(boxes))}")
+        warning = fill_luminance(desktop.screenshot(), dict(boxes)["NEŘEŠ"])
+        apart = ratio(calculate, warning)
+        if apart < 7:
+            fail(f"Calculate and NEŘEŠ are {apart:.1f}:1 apart seen without colour")
+        desktop.set_contrast(0)
+        wait_for("the designed look back on SettingChanged contrast 0",
+                 lambda: near(desktop.corners()[0], GRADIENT_START), 10)
+        desktop.set_contrast(1)
+        wait_for("the window plain again on SettingChanged contrast 1", lambda: plain(desktop.corners()), 10)
+    finally:
+        desktop.stop()
+    print(f"contrast: with the portal's contrast 1 every text at {min(least, warned):.1f}:1 or more, "
+          f"Calculate and NEŘEŠ {apart:.1f}:1 apart without colour; followed contrast 0 and 1 as they changed")
+
+
+if __name__ == "__main__":
+    if INSIDE not in os.environ:
+        sys.exit(private_session(os.path.abspath(__file__), *sys.argv[1:]))
+    sys.exit(run_checks("contrast", [lambda: main(sys.argv[1])]))
