@@ -50,6 +50,7 @@ public slots:
     {
         const auto found = m_settings.find({group, key});
         if (found == m_settings.end()) {
+            message.setDelayedReply(true); // the error below is the reply
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"))
                 .send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
                                                QStringLiteral("Requested setting not found")));
@@ -125,6 +126,7 @@ class ContrastRequestTest : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void withoutAPortalNothingIsAskedOrSaid();
     void withoutABusNothingIsAskedOrSaid();
@@ -138,6 +140,11 @@ private slots:
 void ContrastRequestTest::initTestCase()
 {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus: run the test in dbus-run-session");
+}
+
+// Without a portal, or with one, the program says nothing.
+void ContrastRequestTest::init()
+{
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
