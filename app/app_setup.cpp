@@ -44,13 +44,8 @@ bool loadQtTranslation(QTranslator &translator, const QString &language)
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-void setUpApplication(Translators &translators)
+void installTranslations(Translators &translators)
 {
-    QApplication::setApplicationName(QStringLiteral("TovraCalc"));
-    // Lets Wayland compositors match the window to its desktop entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tovracalc.TovraCalc"));
-    QApplication::setWindowIcon(windowIcon());
-    new BlinkTimeout(BlinkTimeout::desktopTimeout, QCoreApplication::instance());
     if (!loadProgramTranslation(translators.program, QLocale())) {
         return;
     }
@@ -58,6 +53,16 @@ void setUpApplication(Translators &translators)
     if (loadQtTranslation(translators.qt, translators.program.language())) {
         QCoreApplication::installTranslator(&translators.qt);
     }
+}
+
+void setUpApplication(Translators &translators)
+{
+    QApplication::setApplicationName(QStringLiteral("TovraCalc"));
+    // Lets Wayland compositors match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tovracalc.TovraCalc"));
+    QApplication::setWindowIcon(windowIcon());
+    new BlinkTimeout(BlinkTimeout::desktopTimeout, QCoreApplication::instance());
+    installTranslations(translators);
 }
 
 } // namespace tovracalc

@@ -2,8 +2,10 @@
 
 #include "app/app_setup.h"
 #include "app/app_window.h"
+#include "app/command_line.h"
 #include "app/display_failure.h"
 #include "app/exit_deadline.h"
+#include "app/launch_token.h"
 #include "app/session_instance.h"
 #include "app/window_activation.h"
 
@@ -16,6 +18,8 @@ namespace tovracalc {
 
 int TovraCalcApp::run(int argc, char **argv)
 {
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    dropMalformedLaunchTokens();
     // Made first, so that it outlives the application object's teardown.
     ExitDeadline exitDeadline;
     // Before the application object: a launch that hands its window over to
@@ -30,7 +34,7 @@ int TovraCalcApp::run(int argc, char **argv)
     Translators translators;
     setUpApplication(translators);
     instance.releaseWhenQuitting(application);
-    if (instance.role() == SessionInstance::Role::Instance && startedByBus(argc, argv)) {
+    if (instance.role() == SessionInstance::Role::Instance && commandLine.dbusActivated) {
         endUnlessAWindowOpens();
     } else {
         openWindow();
