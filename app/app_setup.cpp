@@ -45,6 +45,17 @@ bool loadQtTranslation(QTranslator &translator, const QString &language)
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
+void installTranslations(Translators &translators)
+{
+    if (!loadProgramTranslation(translators.program, QLocale())) {
+        return;
+    }
+    QCoreApplication::installTranslator(&translators.program);
+    if (loadQtTranslation(translators.qt, translators.program.language())) {
+        QCoreApplication::installTranslator(&translators.qt);
+    }
+}
+
 void setUpApplication(Translators &translators)
 {
     QApplication::setApplicationName(QStringLiteral("TovraCalc"));
@@ -54,13 +65,7 @@ void setUpApplication(Translators &translators)
     new BlinkTimeout(BlinkTimeout::desktopTimeout, QCoreApplication::instance());
     auto *contrast = new ContrastRequest(QDBusConnection::sessionBus(), QCoreApplication::instance());
     QObject::connect(contrast, &ContrastRequest::changed, contrast, &followContrastRequest);
-    if (!loadProgramTranslation(translators.program, QLocale())) {
-        return;
-    }
-    QCoreApplication::installTranslator(&translators.program);
-    if (loadQtTranslation(translators.qt, translators.program.language())) {
-        QCoreApplication::installTranslator(&translators.qt);
-    }
+    installTranslations(translators);
 }
 
 } // namespace tovracalc

@@ -29,11 +29,14 @@ bool loadQtTranslation(QTranslator &translator, const QString &language);
 // The window icon, from the pixels the build rendered from the desktop's SVG.
 QIcon windowIcon();
 
-// Names and icon of the running application, its translations, which
-// translators hold for as long as the application runs, the end of cursor
-// blinking after a while without input, and high contrast while the desktop
-// asks for it. Qt's catalogue is loaded for the language the program's own
-// was found in, so one window never mixes two languages.
+// Installs the program's catalogue for the user's language, and Qt's for the
+// language the program's own was found in, so one window never mixes two
+// languages; translators hold them for as long as they are installed.
+void installTranslations(Translators &translators);
+
+// Names and icon of the running application, its translations, the end of
+// cursor blinking after a while without input, and high contrast while the
+// desktop asks for it.
 void setUpApplication(Translators &translators);
 
 } // namespace tovracalc

@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
-#include <QStyleHints>
 #include <QWindow>
 
 namespace tovracalc {
@@ -98,36 +97,27 @@ ContentView *AppWindow::contentView() const
 void AppWindow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_pressedAt = event->globalPosition().toPoint();
+        m_drag.press(event->globalPosition());
         event->accept();
         return;
     }
     QMainWindow::mousePressEvent(event);
 }
 
-// The move starts only once the pointer has travelled a drag's distance: a
-// move started on the press itself and ended by a quick release before the
-// window manager took over left an X11 window manager moving the window with
-// no button held, and taking the keys. The window manager or compositor
-// moves the window on from where the pointer is then.
 void AppWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressedAt || !event->buttons().testFlag(Qt::LeftButton) || windowHandle() == nullptr) {
-        QMainWindow::mouseMoveEvent(event);
+    if (event->buttons().testFlag(Qt::LeftButton) && windowHandle() != nullptr &&
+        m_drag.move(*windowHandle(), event->globalPosition())) {
+        event->accept();
         return;
     }
-    const QPoint travel = event->globalPosition().toPoint() - *m_pressedAt;
-    if (travel.manhattanLength() >= QGuiApplication::styleHints()->startDragDistance()) {
-        m_pressedAt.reset();
-        windowHandle()->startSystemMove();
-    }
-    event->accept();
+    QMainWindow::mouseMoveEvent(event);
 }
 
 void AppWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_pressedAt.reset();
+        m_drag.release();
     }
     QMainWindow::mouseReleaseEvent(event);
 }

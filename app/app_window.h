@@ -3,9 +3,9 @@
 // its corner. Every window is a calculator of its own; nothing is shared.
 #pragma once
 
-#include <QMainWindow>
+#include "app/background_drag.h"
 
-#include <optional>
+#include <QMainWindow>
 
 namespace tovracalc {
 
@@ -38,8 +38,7 @@ private:
     void addWindowKeys(QWidget *target);
 
     ContentView *m_contentView;
-    // Where the left button went down on the background, until a drag begins.
-    std::optional<QPoint> m_pressedAt;
+    BackgroundDrag m_drag;
 };
 
 // Opens a new calculator window with every default, its focus in its amount

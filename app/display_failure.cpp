@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include <wayland-client.h>
+
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -28,18 +31,46 @@ QList<HeldMessage> &heldMessages()
     return held;
 }
 
+const QByteArray waylandCategory = QByteArrayLiteral("libwayland");
+
+// The first complaint names the cause: libwayland's, where it cannot even
+// look for its display (no XDG_RUNTIME_DIR), comes before Qt's, which only
+// says that connecting failed.
 QString reason()
 {
     for (const HeldMessage &message : heldMessages()) {
-        if (message.type != QtDebugMsg && message.type != QtInfoMsg) {
-            QString text = message.text.trimmed();
-            if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-                text += QStringLiteral(" (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-            }
-            return text;
+        if (message.type == QtDebugMsg || message.type == QtInfoMsg) {
+            continue;
         }
+        if (message.category == waylandCategory) {
+            QString text = message.text.trimmed();
+            return text.startsWith(QLatin1String("error: ")) ? text.mid(7) : text;
+        }
+        QString text = message.text.trimmed();
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            text += QStringLiteral(" (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        }
+        return text;
     }
     return QStringLiteral("no platform plugin could start");
+}
+
+QString formatted(const char *format, va_list arguments)
+{
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    return QString::fromLocal8Bit(text);
+}
+
+// libwayland writes its messages to stderr itself unless given a handler.
+void holdBackWayland(const char *format, va_list arguments)
+{
+    heldMessages().append({QtWarningMsg, waylandCategory, formatted(format, arguments)});
+}
+
+void passOnWayland(const char *format, va_list arguments)
+{
+    std::vfprintf(stderr, format, arguments);
 }
 
 void holdBack(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -57,7 +88,9 @@ void holdBack(QtMsgType type, const QMessageLogContext &context, const QString &
 } // namespace
 
 DisplayFailureReport::DisplayFailureReport() : m_previous(qInstallMessageHandler(&holdBack))
-{}
+{
+    wl_log_set_handler_client(&holdBackWayland);
+}
 
 DisplayFailureReport::~DisplayFailureReport()
 {
@@ -70,7 +103,12 @@ void DisplayFailureReport::end()
         return;
     }
     qInstallMessageHandler(m_previous);
+    wl_log_set_handler_client(&passOnWayland);
     for (const HeldMessage &message : std::exchange(heldMessages(), {})) {
+        if (message.category == waylandCategory) {
+            std::fputs(message.text.toLocal8Bit().constData(), stderr);
+            continue;
+        }
         const QMessageLogger logger(nullptr, 0, nullptr, message.category.constData());
         switch (message.type) {
         case QtDebugMsg:

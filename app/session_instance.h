@@ -1,7 +1,8 @@
 // One TovraCalc per session bus. The first launch owns the program's name
 // there and serves org.freedesktop.Application; a later launch asks it for a
 // window and ends, so every window belongs to one process and Ctrl+Q closes
-// them all. Without a session bus each launch runs on its own.
+// them all. Without a session bus, or when the running one does not answer
+// in time, a launch runs on its own.
 #pragma once
 
 #include <QDBusAbstractAdaptor>
@@ -9,6 +10,7 @@
 #include <QDBusMessage>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -19,6 +21,12 @@ namespace tovracalc {
 // The desktop entry's name, by which launchers find the running program.
 inline constexpr char busName[] = "org.tovracalc.TovraCalc";
 inline constexpr char busPath[] = "/org/tovracalc/TovraCalc";
+// The error a request gets once the running program has started to quit.
+inline constexpr char quittingError[] = "org.tovracalc.TovraCalc.Error.Quitting";
+
+// How long a launch waits for the running program to take its window: a
+// live one answers within milliseconds, and the person is waiting.
+inline constexpr std::chrono::milliseconds handOverTimeout{500};
 
 // Opens one window for a request, with the launcher's platform-data.
 using WindowOpener = std::function<void(const QVariantMap &platformData)>;
@@ -31,7 +39,7 @@ class ApplicationAdaptor : public QDBusAbstractAdaptor
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
 public:
-    ApplicationAdaptor(QObject *service, WindowOpener openWindow);
+    ApplicationAdaptor(QObject *service, QDBusConnection bus, WindowOpener openWindow);
 
     // From now on every request is refused: the program is quitting, and a
     // caller is to start a TovraCalc of its own.
@@ -45,7 +53,10 @@ public slots:
 
 private:
     void open(const QVariantMap &platformData, const QDBusMessage &message);
+    void refuse(const QDBusMessage &message, const QString &error, const QString &why) const;
+    bool callerGaveUp(const QDBusMessage &message) const;
 
+    QDBusConnection m_bus;
     WindowOpener m_openWindow;
     bool m_closed = false;
 };
@@ -54,10 +65,6 @@ private:
 // XDG_ACTIVATION_TOKEN as activation-token (Wayland), DESKTOP_STARTUP_ID as
 // desktop-startup-id (X11).
 QVariantMap launcherPlatformData();
-
-// Whether the bus started this process to deliver a request, as the service
-// file asks with --dbus-activated: then that request opens the first window.
-bool startedByBus(int argc, char **argv);
 
 // For a process the bus started: ends it unless a window is open soon, so a
 // call that opens none (an introspection, a refused action) leaves nothing
@@ -70,7 +77,7 @@ public:
     enum class Role {
         Instance,   // owns the name: opens its own windows and serves later launches
         HandedOver, // the running instance opened this launch's window
-        Standalone, // no session bus, or no way onto it: a process of its own
+        Standalone, // no session bus, no way onto it, or no answer there: a process of its own
     };
 
     // Decides before any window exists, and before the application object,
@@ -84,6 +91,9 @@ public:
 
     Role role() const;
 
+    // The connection the name is owned and served on.
+    const QDBusConnection &bus() const;
+
     // Gives the name up; a launch from now on starts an instance of its own.
     void release();
 
@@ -93,11 +103,13 @@ public:
 
 private:
     Role claim();
+    Role standalone();
 
     QDBusConnection m_bus;
     std::unique_ptr<QObject> m_service;
-    ApplicationAdaptor *m_adaptor;
-    Role m_role;
+    ApplicationAdaptor *m_adaptor = nullptr;
+    WindowOpener m_openWindow;
+    Role m_role = Role::Standalone;
 };
 
 } // namespace tovracalc

@@ -2,22 +2,45 @@
 
 #include "app/app_setup.h"
 #include "app/app_window.h"
+#include "app/command_line.h"
 #include "app/display_failure.h"
-#include "app/exit_deadline.h"
+#include "app/launch_token.h"
 #include "app/session_instance.h"
 #include "app/window_activation.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace tovracalc {
 
+namespace {
+
+// Qt 6.4's Wayland plugin tears its display down while its event thread may
+// still be dispatching from it, and disconnects before destroying the
+// globals bound on it: the program then waits for ever, or aborts in
+// libwayland ("wl_proxy_unref: Assertion `proxy->refcount > 0' failed",
+// about one exit in a thousand). QtWayland 6.8 stops dispatching once its
+// event thread is told to quit and destroys the globals and the registry
+// before the display (QWaylandDisplay's EventThread::readAndDispatchEvents
+// and ~QWaylandDisplay in src/client/qwaylanddisplay.cpp). The version that
+// runs counts, not the one built against: the Debian 12 package also runs
+// on Debian 13.
+bool waylandTeardownMayFail()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+           QLibraryInfo::version() < QVersionNumber(6, 8);
+}
+
+} // namespace
+
 int TovraCalcApp::run(int argc, char **argv)
 {
-    // Made first, so that it outlives the application object's teardown.
-    ExitDeadline exitDeadline;
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    dropMalformedLaunchTokens();
     // Before the application object: a launch that hands its window over to
     // the running instance connects to no display and ends at once.
     SessionInstance instance(&openRequestedWindow);
@@ -30,24 +53,19 @@ int TovraCalcApp::run(int argc, char **argv)
     Translators translators;
     setUpApplication(translators);
     instance.releaseWhenQuitting(application);
-    if (instance.role() == SessionInstance::Role::Instance && startedByBus(argc, argv)) {
+    if (instance.role() == SessionInstance::Role::Instance && commandLine.dbusActivated) {
         endUnlessAWindowOpens();
     } else {
         openWindow();
     }
     // Ends once the last window has closed, however it was closed.
     const int status = QApplication::exec();
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        // Qt 6.4's Wayland plugin tears its display down while its event
-        // thread may still be reading from it: the program then waits for
-        // ever, or aborts in libwayland ("wl_proxy_unref: Assertion
-        // `proxy->refcount > 0' failed", about one exit in a thousand). The
-        // windows are gone and nothing is kept between runs, so the process
-        // ends here and leaves the rest to the system.
+    if (waylandTeardownMayFail()) {
+        // The windows are gone and nothing is kept between runs, so the
+        // process ends here and leaves the rest to the system.
         std::fflush(nullptr);
         std::_Exit(status);
     }
-    exitDeadline.start(status, ExitDeadline::teardownTimeout);
     return status;
 }
 

@@ -1,6 +1,8 @@
 #include "app/window_activation.h"
 
 #include "app/app_window.h"
+#include "app/launch_token.h"
+#include "app/x11_connection.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,9 +13,7 @@
 
 #include "xdg-activation-v1-client.h"
 #include <wayland-client.h>
-#include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace tovracalc {
@@ -35,15 +35,6 @@ void setStartupId(const QByteArray &startupId)
     if (function != nullptr) {
         reinterpret_cast<SetStartupId>(function)(startupId.constData());
     }
-}
-
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
 }
 
 // Marks the next window whose X11 window is made, before it is mapped, with
@@ -85,12 +76,8 @@ private:
 
 void startAsLaunched(const QByteArray &startupId)
 {
-    // Only Qt's own X11 platform: others (offscreen among them) may answer
-    // for X11 without a connection to it.
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 != nullptr &&
-        x11->connection() != nullptr) {
-        new MarkWithStartupId(x11->connection(), startupId);
+    if (xcb_connection_t *connection = x11Connection()) {
+        new MarkWithStartupId(connection, startupId);
         setStartupId(startupId);
     }
 }
@@ -172,21 +159,32 @@ private:
     QByteArray m_token;
 };
 
-QByteArray stringEntry(const QVariantMap &platformData, const char *key)
+// The token platform-data gives under key; empty when it gives none, or
+// one that is not well formed, which is ignored with a line on stderr.
+QByteArray tokenEntry(const QVariantMap &platformData, const char *key)
 {
     const QVariant value = platformData.value(QLatin1String(key));
-    return value.typeId() == QMetaType::QString ? value.toString().toUtf8() : QByteArray();
+    if (!value.isValid()) {
+        return {};
+    }
+    const QByteArray token = value.typeId() == QMetaType::QString ? value.toString().toUtf8() : QByteArray();
+    if (!isWellFormedLaunchToken(token)) {
+        qWarning("tovracalc: ignoring a request's %s: not a text of up to %lld bytes of printable ASCII", key,
+                 static_cast<long long>(maxLaunchTokenLength));
+        return {};
+    }
+    return token;
 }
 
 } // namespace
 
 AppWindow *openRequestedWindow(const QVariantMap &platformData)
 {
-    if (const QByteArray startupId = stringEntry(platformData, "desktop-startup-id"); !startupId.isEmpty()) {
+    if (const QByteArray startupId = tokenEntry(platformData, "desktop-startup-id"); !startupId.isEmpty()) {
         startAsLaunched(startupId);
     }
     AppWindow *window = openWindow();
-    if (const QByteArray token = stringEntry(platformData, "activation-token");
+    if (const QByteArray token = tokenEntry(platformData, "activation-token");
         !token.isEmpty() && window->windowHandle() != nullptr) {
         new ActivateOnceShown(*window->windowHandle(), token);
     }

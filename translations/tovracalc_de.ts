@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>tovracalc::CommandLine</name>
+    <message>
+        <source>TovraCalc multiplies an amount by a supplier&apos;s factor and shows the result in grams.</source>
+        <extracomment>What --help says the program is. TovraCalc is a name, kept as it is.</extracomment>
+        <translation>TovraCalc multipliziert eine Menge mit dem Faktor eines Lieferanten und zeigt das Ergebnis in Gramm.</translation>
+    </message>
+    <message>
+        <source>Uses the Qt platform plugin NAME: wayland or xcb (X11).</source>
+        <extracomment>What --help says of -platform, an option of the toolkit. NAME is the placeholder --help shows after it, kept as it is.</extracomment>
+        <translation>Verwendet das Qt-Plattform-Plugin NAME: wayland oder xcb (X11).</translation>
+    </message>
+    <message>
+        <source>Opens the window on X display DISPLAY.</source>
+        <extracomment>What --help says of -display, an option of the toolkit. DISPLAY is the placeholder --help shows after it, kept as it is.</extracomment>
+        <translation>Öffnet das Fenster auf der X-Anzeige DISPLAY.</translation>
+    </message>
+</context>
+<context>
     <name>tovracalc::ContentView</name>
     <message>
         <source>TovraCalc</source>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built program where it cannot open a display: one that is not
 # there, neither DISPLAY nor WAYLAND_DISPLAY, a Wayland display that is not
-# there, and a platform plugin that does not exist. Each time it must say so
+# there, a platform plugin that does not exist, and Wayland without its
+# runtime folder. Each time it must say so
 # in one line, "tovracalc: cannot open a display: REASON", and end with
 # status 1: no abort and no core file, though core files are on.
 set -euo pipefail
@@ -38,6 +39,9 @@ check() {
     elif [ -n "$(ls -A "$work/run")" ]; then
         echo "$what: the program left $(ls -A "$work/run")" >&2
         failures=$((failures + 1))
+    elif [ -n "${expected:-}" ] && ! grep -q -- "$expected" <<<"$said"; then
+        echo "$what: the program gave another reason than \"$expected\": $said" >&2
+        failures=$((failures + 1))
     else
         echo "$what: $said"
     fi
@@ -48,4 +52,7 @@ check "a display that is not there" DISPLAY=:987
 check "neither DISPLAY nor WAYLAND_DISPLAY"
 check "a Wayland display that is not there" WAYLAND_DISPLAY=wayland-987 QT_QPA_PLATFORM=wayland
 check "a platform plugin that does not exist" DISPLAY=:987 QT_QPA_PLATFORM=nonsense
+# libwayland cannot even look for a display without its runtime folder: that
+# is the reason to give, not the display variables.
+expected=XDG_RUNTIME_DIR check "Wayland without a runtime folder" XDG_RUNTIME_DIR= QT_QPA_PLATFORM=wayland
 [ "$failures" -eq 0 ]

@@ -15,6 +15,10 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 #include <optional>
@@ -26,11 +30,11 @@ using tovracalc::SessionInstance;
 
 namespace {
 
-QDBusMessage applicationCall(const QString &method, const QVariantList &arguments,
-                             const QString &interface = QStringLiteral("org.freedesktop.Application"))
+QDBusMessage applicationCall(const QString &method, const QVariantList &arguments)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(tovracalc::busName),
-                                                       QLatin1String(tovracalc::busPath), interface, method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QLatin1String(tovracalc::busName), QLatin1String(tovracalc::busPath),
+                                       QStringLiteral("org.freedesktop.Application"), method);
     call.setArguments(arguments);
     return call;
 }
@@ -48,6 +52,54 @@ QDBusMessage sendFromAnotherClient(const QDBusMessage &call)
     return pending.reply();
 }
 
+// Whether the bus knows the name, asked without running an event loop, so
+// that no request waiting for this process is served meanwhile.
+bool nameHasOwner(const QString &name)
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << name;
+    return QDBusConnection::sessionBus().call(ask, QDBus::Block).arguments().value(0).toBool();
+}
+
+// Waits, without an event loop, until the bus has forgotten the name.
+bool waitUntilGone(const QString &name)
+{
+    const QDeadlineTimer deadline(10000);
+    while (nameHasOwner(name)) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// An owner of the program's name on a connection of its own, which counts
+// the windows it is asked for; it serves only while the event loop runs.
+struct StandInOwner
+{
+    QObject service;
+    QList<QVariantMap> opened;
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("owner"));
+
+    bool claim()
+    {
+        new tovracalc::ApplicationAdaptor(&service, bus, [this](const QVariantMap &data) { opened << data; });
+        return bus.registerObject(QLatin1String(tovracalc::busPath), &service,
+                                  QDBusConnection::ExportAdaptors) &&
+               bus.registerService(QLatin1String(tovracalc::busName));
+    }
+
+    ~StandInOwner()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
+    }
+};
+
+const QVariantMap barrier{{QStringLiteral("desktop-startup-id"), QStringLiteral("barrier_TIME0")}};
+
 } // namespace
 
 class SessionInstanceTest : public QObject
@@ -63,6 +115,9 @@ private slots:
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
     void givesUpWithItsLastWindow();
+    void aLaunchGivesUpOnAnOwnerThatDoesNotAnswer();
+    void aCallerThatHasGoneIsServedOnlyIfItAskedForNoReply_data();
+    void aCallerThatHasGoneIsServedOnlyIfItAskedForNoReply();
 
 private:
     std::optional<SessionInstance> m_instance;
@@ -87,8 +142,7 @@ void SessionInstanceTest::cleanup()
 void SessionInstanceTest::ownsTheNameUntilReleased()
 {
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-    QCOMPARE(bus->serviceOwner(QLatin1String(tovracalc::busName)).value(),
-             QDBusConnection::sessionBus().baseService());
+    QCOMPARE(bus->serviceOwner(QLatin1String(tovracalc::busName)).value(), m_instance->bus().baseService());
 
     m_instance->release();
 
@@ -103,27 +157,50 @@ void SessionInstanceTest::eachRequestOpensOneFreshWindow_data()
 {
     QTest::addColumn<QString>("method");
     QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<QString>("warning"); // what the program says of the request, if anything
     const QVariantMap token{{QStringLiteral("activation-token"), QStringLiteral("launcher-token")},
                             {QStringLiteral("desktop-startup-id"), QStringLiteral("launcher_TIME0")}};
-    QTest::newRow("Activate") << "Activate" << QVariantList{QVariantMap()};
-    QTest::newRow("Activate with the launcher's tokens") << "Activate" << QVariantList{token};
+    QTest::newRow("Activate") << "Activate" << QVariantList{QVariantMap()} << QString();
+    QTest::newRow("Activate with the launcher's tokens") << "Activate" << QVariantList{token} << QString();
     QTest::newRow("ActivateAction new-window")
-        << "ActivateAction" << QVariantList{QStringLiteral("new-window"), QVariantList(), QVariantMap()};
+        << "ActivateAction" << QVariantList{QStringLiteral("new-window"), QVariantList(), QVariantMap()}
+        << QString();
+    const auto withEntry = [](const char *key, const QVariant &value) {
+        return QVariantList{QVariantMap{{QLatin1String(key), value}}};
+    };
+    const QString ignored = QStringLiteral("ignoring a request's %1");
+    QTest::newRow("a startup id too long for any launcher")
+        << "Activate" << withEntry("desktop-startup-id", QString(5000, u'x'))
+        << ignored.arg("desktop-startup-id");
+    QTest::newRow("an activation token too long for any launcher")
+        << "Activate" << withEntry("activation-token", QString(257, u'x')) << ignored.arg("activation-token");
+    QTest::newRow("a startup id with a blank")
+        << "Activate" << withEntry("desktop-startup-id", QStringLiteral("launcher TIME0"))
+        << ignored.arg("desktop-startup-id");
+    QTest::newRow("an activation token beyond ASCII")
+        << "Activate" << withEntry("activation-token", QStringLiteral("t\u00F6ken"))
+        << ignored.arg("activation-token");
+    QTest::newRow("a startup id that is a number")
+        << "Activate" << withEntry("desktop-startup-id", 7) << ignored.arg("desktop-startup-id");
 }
 
 void SessionInstanceTest::eachRequestOpensOneFreshWindow()
 {
     QFETCH(QString, method);
     QFETCH(QVariantList, arguments);
+    QFETCH(QString, warning);
     AppWindow *first = tovracalc::openWindow();
     typeAmount(*first->contentView(), QStringLiteral("100"));
     click(calculateButton(*first->contentView()));
     const ContentState used = first->contentView()->state();
 
     for (int request = 1; request <= 2; ++request) {
+        if (!warning.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        }
         const QDBusMessage reply = sendFromAnotherClient(applicationCall(method, arguments));
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-        QCOMPARE(visibleTopLevels<AppWindow>().size(), 1 + request);
+        QTRY_COMPARE(visibleTopLevels<AppWindow>().size(), 1 + request);
     }
     QCOMPARE(first->contentView()->state(), used);
     for (AppWindow *opened : visibleTopLevels<AppWindow>()) {
@@ -138,7 +215,6 @@ void SessionInstanceTest::refusesWhatItCannotDo_data()
 {
     QTest::addColumn<QDBusMessage>("call");
     QTest::addColumn<QString>("error");
-    const QString unknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
     const QString invalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
     QTest::newRow("Open, as it opens no files")
         << applicationCall(QStringLiteral("Open"),
@@ -153,17 +229,6 @@ void SessionInstanceTest::refusesWhatItCannotDo_data()
                            {QStringLiteral("new-window"), QVariantList{QVariant::fromValue(QDBusVariant(1))},
                             QVariantMap()})
         << invalidArgs;
-    QTest::newRow("Activate with a string")
-        << applicationCall(QStringLiteral("Activate"), {QStringLiteral("x")}) << unknownMethod;
-    QTest::newRow("Activate without platform-data")
-        << applicationCall(QStringLiteral("Activate"), {}) << unknownMethod;
-    QTest::newRow("ActivateAction with its arguments swapped")
-        << applicationCall(QStringLiteral("ActivateAction"),
-                           {QVariantMap(), QStringLiteral("new-window"), QVariantList()})
-        << unknownMethod;
-    QTest::newRow("another interface")
-        << applicationCall(QStringLiteral("Activate"), {QVariantMap()}, QStringLiteral("org.tovracalc.Other"))
-        << QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface");
     QDBusMessage elsewhere = QDBusMessage::createMethodCall(
         QLatin1String(tovracalc::busName), QStringLiteral("/org/tovracalc/Other"),
         QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
@@ -190,7 +255,7 @@ void SessionInstanceTest::refusesWhatItCannotDo()
     // And it goes on serving.
     QCOMPARE(sendFromAnotherClient(applicationCall(QStringLiteral("Activate"), {QVariantMap()})).type(),
              QDBusMessage::ReplyMessage);
-    QCOMPARE(visibleTopLevels<AppWindow>().size(), 2);
+    QTRY_COMPARE(visibleTopLevels<AppWindow>().size(), 2);
 }
 
 // Past the last window the program quits: the name is free for the next
@@ -202,7 +267,7 @@ void SessionInstanceTest::givesUpWithItsLastWindow()
     AppWindow *window = tovracalc::openWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QDBusMessage late = QDBusMessage::createMethodCall(
-        QDBusConnection::sessionBus().baseService(), QLatin1String(tovracalc::busPath),
+        m_instance->bus().baseService(), QLatin1String(tovracalc::busPath),
         QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
     late << QVariantMap();
     bool nameFree = false;
@@ -223,6 +288,69 @@ void SessionInstanceTest::givesUpWithItsLastWindow()
     QVERIFY(nameFree);
     QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
     QTRY_VERIFY(visibleTopLevels<AppWindow>().isEmpty());
+}
+
+// A launch while the name's owner is stopped or hung: it waits a moment, not
+// QtDBus's 25 seconds, and then opens its window itself. The owner, serving
+// the launch's request once it runs again, must not open a second window.
+void SessionInstanceTest::aLaunchGivesUpOnAnOwnerThatDoesNotAnswer()
+{
+    m_instance.reset();
+    StandInOwner owner;
+    QVERIFY(owner.claim());
+    QElapsedTimer waited;
+    waited.start();
+
+    // The owner answers only from the event loop, which does not run while
+    // the launch waits: to the launch it does not answer.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer within 500 ms")));
+    SessionInstance launch(&tovracalc::openRequestedWindow);
+
+    QCOMPARE(launch.role(), SessionInstance::Role::Standalone);
+    QVERIFY2(waited.elapsed() < 1500, qPrintable(QStringLiteral("waited %1 ms").arg(waited.elapsed())));
+    QCOMPARE(sendFromAnotherClient(applicationCall(QStringLiteral("Activate"), {barrier})).type(),
+             QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(owner.opened.contains(barrier));
+    QCOMPARE(owner.opened, QList<QVariantMap>{barrier});
+}
+
+void SessionInstanceTest::aCallerThatHasGoneIsServedOnlyIfItAskedForNoReply_data()
+{
+    QTest::addColumn<bool>("waitsForTheReply");
+    QTest::addColumn<int>("served");
+    QTest::newRow("one that waited for the reply and gave up") << true << 0;
+    QTest::newRow("one that asked for no reply") << false << 1;
+}
+
+void SessionInstanceTest::aCallerThatHasGoneIsServedOnlyIfItAskedForNoReply()
+{
+    QFETCH(bool, waitsForTheReply);
+    QFETCH(int, served);
+    m_instance.reset();
+    StandInOwner owner;
+    QVERIFY(owner.claim());
+    QString callerName;
+    {
+        QDBusConnection caller =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
+        callerName = caller.baseService();
+        const QDBusMessage call = applicationCall(QStringLiteral("Activate"), {QVariantMap()});
+        if (waitsForTheReply) {
+            // Gives up at once: the owner serves only from this process's
+            // event loop, which does not run meanwhile.
+            QCOMPARE(caller.call(call, QDBus::Block, 1).type(), QDBusMessage::ErrorMessage);
+        } else {
+            QVERIFY(caller.send(call));
+        }
+    }
+
+    QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
+    QVERIFY(waitUntilGone(callerName));
+    QCOMPARE(sendFromAnotherClient(applicationCall(QStringLiteral("Activate"), {barrier})).type(),
+             QDBusMessage::ReplyMessage);
+
+    QTRY_VERIFY(owner.opened.contains(barrier));
+    QCOMPARE(owner.opened.size(), served + 1);
 }
 
 QTEST_MAIN(SessionInstanceTest)

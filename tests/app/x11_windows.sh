@@ -7,9 +7,10 @@ fail() {
     exit 1
 }
 
-# The visible TovraCalc windows, of one process when given its id.
+# The visible TovraCalc windows, of one process when given its id. Without
+# --all, xdotool lists the windows that meet any one of the conditions.
 windows() {
-    xdotool search --onlyvisible ${1:+--pid "$1"} --name '^TovraCalc$' 2>/dev/null || true
+    xdotool search --all --onlyvisible ${1:+--pid "$1"} --name '^TovraCalc$' 2>/dev/null || true
 }
 
 # Waits until exactly $1 windows are visible, of process $2 when given.

@@ -85,9 +85,8 @@ def wait_for_exit(process, what, seconds=5.0):
 
 
 def wait_for_drag(position, before, drag=(100, 50)):
-    """Waits until the window that was at before is where a drag by drag
-    past the drag distance leaves it (within 2 pixels); position() says
-    where it is."""
+    """Waits until the window that was at before has moved by drag (within 2
+    pixels); position() says where it is."""
     def moved():
         x, y = position()
         return x - before[0], y - before[1]
@@ -95,7 +94,7 @@ def wait_for_drag(position, before, drag=(100, 50)):
         wait_for("the window where the drag left it",
                  lambda: all(abs(went - asked) <= 2 for went, asked in zip(moved(), drag)), 5)
     except Failure:
-        fail(f"a drag of {drag[0]}, {drag[1]} past the drag distance moved the window by {moved()}")
+        fail(f"a drag meant to move the window by {drag[0]}, {drag[1]} moved it by {moved()}")
 
 
 def stop(process):

@@ -17,7 +17,6 @@ from desktop_session import (GRADIENT_END, GRADIENT_START, environment, fail, ne
                              wait_for, wait_for_drag, wait_for_exit, wait_for_start)
 
 program = sys.argv[1]
-DRAG_DISTANCE = 10  # Qt's QStyleHints::startDragDistance() without a desktop's settings
 
 
 class Display:
@@ -139,17 +138,14 @@ class Session:
                      lambda: ("_NET_WM_STATE_ABOVE" in self.property(self.main, "_NET_WM_STATE")) == shown, 5)
 
     def dragging_the_background_moves_it(self):
+        """The spot grabbed stays under the pointer: a drag of (100, 50) in
+        five coarse steps, the first already past the drag distance, moves
+        the window by (100, 50), the distance included."""
         before = self.geometry(self.main)
         x, y = before["x"] + 300, before["y"] + 20
         self.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
-        time.sleep(0.2)
-        # The pointer first travels Qt's drag distance, which tells a drag from
-        # a click, pixel by pixel; from there on the window follows it.
-        path = [(x + step, y) for step in range(1, DRAG_DISTANCE + 1)]
-        path += [(x + DRAG_DISTANCE + 10 * step, y + 5 * step) for step in range(1, 11)]
-        for point in path:
-            self.run("xdotool", "mousemove", *map(str, point))
-            time.sleep(0.03)
+        for step in range(1, 6):
+            self.run("xdotool", "mousemove", str(x + 20 * step), str(y + 10 * step))
         self.run("xdotool", "mouseup", "1")
         wait_for_drag(lambda: (self.geometry(self.main)["x"], self.geometry(self.main)["y"]), (before["x"], before["y"]))
 

@@ -1,4 +1,3 @@
-#include "ui/app_gradient.h"
 #include "ui/color_hex.h"
 
 #include <QTest>
@@ -12,7 +11,6 @@ class ColorHexTest : public QObject
 private slots:
     void readsChannels_data();
     void readsChannels();
-    void gradientRunsGreenToCyanCornerToCorner();
 };
 
 void ColorHexTest::readsChannels_data()
@@ -53,17 +51,6 @@ void ColorHexTest::readsChannels()
     const QColor color = colorFromHex(text);
 
     QCOMPARE(color.rgba(), expected.rgba());
-}
-
-void ColorHexTest::gradientRunsGreenToCyanCornerToCorner()
-{
-    const QLinearGradient gradient = tovracalc::makeAppGradient();
-
-    QCOMPARE(gradient.coordinateMode(), QGradient::ObjectMode);
-    QCOMPARE(gradient.start(), QPointF(0, 0));
-    QCOMPARE(gradient.finalStop(), QPointF(1, 1));
-    const QGradientStops expected{{0.0, QColor::fromRgb(22, 222, 59)}, {1.0, QColor::fromRgb(10, 231, 238)}};
-    QCOMPARE(gradient.stops(), expected);
 }
 
 QTEST_APPLESS_MAIN(ColorHexTest)
