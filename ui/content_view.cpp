@@ -230,10 +230,15 @@ void ContentView::createConnections()
         refresh();
     });
     connect(m_plugPicker, &QComboBox::currentIndexChanged, this, &ContentView::pickPlug);
+    // Only a calculation that wrote a result is told, also when the result is
+    // the one shown before: the person asked for it. One that wrote nothing
+    // (an empty amount) would only repeat an old result.
     connect(m_calculateButton, &QPushButton::clicked, this, [this] {
-        m_state.calculate();
+        const bool calculated = m_state.calculate();
         refresh();
-        m_resultBox->announceResult();
+        if (calculated) {
+            m_resultBox->announceResult();
+        }
     });
     connect(m_aboutButton, &QPushButton::clicked, this, [this] {
         m_state.pressAbout();
