@@ -1,5 +1,7 @@
 #include "ui/accessibility.h"
 
+#include "ui/accessible_amount.h"
+#include "ui/amount_field.h"
 #include "ui/result_box.h"
 
 #include <QAbstractItemView>
@@ -274,6 +276,9 @@ QAccessibleInterface *makeInterface(const QString &className, QObject *object)
     }
     if (className == QLatin1String(Heading::staticMetaObject.className())) {
         return new HeadingInterface(static_cast<Heading *>(object));
+    }
+    if (className == QLatin1String(AmountField::staticMetaObject.className())) {
+        return makeAmountFieldInterface(static_cast<AmountField *>(object));
     }
     return nullptr;
 }

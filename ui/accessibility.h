@@ -35,7 +35,8 @@ private:
     bool m_changingInPlace = false;
 };
 
-// Lets Qt build the interfaces of Heading, PlugPicker and ResultBox; safe to call again.
+// Lets Qt build the interfaces of Heading, PlugPicker, ResultBox and AmountField;
+// safe to call again.
 void installAccessibleInterfaces();
 
 // Has screen readers say text at once, wherever the keyboard focus is. about

@@ -12,16 +12,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace tovracalc {
 
@@ -70,56 +67,6 @@ const QPalette &aboutBezelPalette()
     return bezel;
 }
 
-// Holds the amount field to ContentView::maxAmountLength characters. Qt lays
-// out the whole line and keeps an undo step per character, so without a
-// limit a huge paste freezes the window. Qt's own cut at a maximum length
-// would silently change the number, so the field lets an edit through one
-// character past the limit, which this validator then refuses as a whole.
-// The desktop beeps once for it, though Qt reports both the cut and the
-// refusal.
-class AmountLimit : public QValidator
-{
-public:
-    explicit AmountLimit(QLineEdit *edit) : QValidator(edit)
-    {
-        edit->setMaxLength(ContentView::maxAmountLength + 1);
-        edit->setValidator(this);
-        edit->installEventFilter(this);
-        m_beep.setSingleShot(true);
-        m_beep.setInterval(0);
-        connect(edit, &QLineEdit::inputRejected, &m_beep, qOverload<>(&QTimer::start));
-        connect(&m_beep, &QTimer::timeout, this, &QApplication::beep);
-    }
-
-    State validate(QString &input, int &) const override
-    {
-        return input.size() > ContentView::maxAmountLength ? Invalid : Acceptable;
-    }
-
-protected:
-    // A character typed into a full field is refused here: Qt would lay out
-    // and repaint the whole line only to take the character back.
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const auto *edit = static_cast<const QLineEdit *>(watched);
-        if (event->type() == QEvent::KeyPress && edit->text().size() >= ContentView::maxAmountLength &&
-            !edit->hasSelectedText() && typesACharacter(*static_cast<const QKeyEvent *>(event))) {
-            m_beep.start();
-            return true;
-        }
-        return QValidator::eventFilter(watched, event);
-    }
-
-private:
-    static bool typesACharacter(const QKeyEvent &key)
-    {
-        return !key.text().isEmpty() && key.text().front().isPrint() &&
-               !key.modifiers().testFlag(Qt::ControlModifier);
-    }
-
-    QTimer m_beep;
-};
-
 Plug plugOfRow(const QComboBox *picker, int row)
 {
     return static_cast<Plug>(picker->itemData(row).toInt());
@@ -162,12 +109,11 @@ void ContentView::createWidgets()
     setTextColor(m_heading, QPalette::WindowText, Qt::white);
     m_heading->setContentsMargins(0, 0, 0, 20);
 
-    m_amountEdit = new QLineEdit;
+    m_amountEdit = new AmountField;
     m_amountEdit->setObjectName(QStringLiteral("amountEdit"));
     m_amountEdit->setFrame(false);
     m_amountEdit->setAlignment(Qt::AlignCenter);
     m_amountEdit->setFixedWidth(controlWidth);
-    new AmountLimit(m_amountEdit);
     setTextColor(m_amountEdit, QPalette::Base, Qt::transparent);
 
     m_plugPicker = new PlugPicker;

@@ -9,6 +9,8 @@
 #include "ui/content_view.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QSignalSpy>
 
 using namespace tovracalc::testing;
 using tovracalc::ContentView;
@@ -27,6 +29,44 @@ struct ShownView
     }
 };
 
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QString repeated(const QString &piece, qsizetype times)
+{
+    return piece.repeated(times);
+}
+
+const QString emoji = QString::fromUtf8("😀"); // two UTF-16 code units
+
+// An edit a screen reader makes through the field's editable text interface,
+// or by setting its value.
+void editOverTheBus(QAccessibleInterface *field, const QString &kind, int start, int end, const QString &text)
+{
+    if (kind == QLatin1String("insert")) {
+        field->editableTextInterface()->insertText(start, text);
+    } else if (kind == QLatin1String("delete")) {
+        field->editableTextInterface()->deleteText(start, end);
+    } else if (kind == QLatin1String("replace")) {
+        field->editableTextInterface()->replaceText(start, end, text);
+    } else {
+        field->setText(QAccessible::Value, text);
+    }
+}
+
+qsizetype indexOfEvent(const QList<AccessibilityEvent> &events, QAccessible::Event type,
+                       const QObject *object)
+{
+    for (qsizetype index = 0; index < events.size(); ++index) {
+        if (events[index].type == type && events[index].object == object) {
+            return index;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject
@@ -38,6 +78,12 @@ private slots:
 
     void calculateIsToldOnlyWhenItWritesAResult_data();
     void calculateIsToldOnlyWhenItWritesAResult();
+    void fieldEditsFromAScreenReaderKeepTheBound_data();
+    void fieldEditsFromAScreenReaderKeepTheBound();
+    void fieldTextIsOneAttributeRun();
+    void fieldCharactersArePlacedWhereTheyAreDrawn();
+    void fieldIsSelectedOnlyOnceTheFocusIsTold_data();
+    void fieldIsSelectedOnlyOnceTheFocusIsTold();
 };
 
 void AccessibilityTest::cleanup()
@@ -94,6 +140,165 @@ void AccessibilityTest::calculateIsToldOnlyWhenItWritesAResult()
     click(calculateButton(view));
 
     QCOMPARE(screenReader.takeAnnouncements(), told);
+}
+
+void AccessibilityTest::fieldEditsFromAScreenReaderKeepTheBound_data()
+{
+    const int limit = ContentView::maxAmountLength;
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    const auto row = [](const char *behaviour, const QString &before, const char *kind, int start, int end,
+                        const QString &text, const QString &after) {
+        QTest::newRow(behaviour) << before << QString::fromLatin1(kind) << start << end << text << after;
+    };
+    const QString zeros = QString(limit - 2, u'0');
+
+    row("an insert goes where it is asked", "100", "insert", 1, 1, "5", "1500");
+    row("an insert past the end goes to the end, unpadded", "100", "insert", 1000000, 0, "5", "1005");
+    row("an insert before the start goes to the start", "100", "insert", -5, 0, "5", "5100");
+    row("an insert that fills the field is kept whole", "1.", "insert", 2, 0, zeros, "1." + zeros);
+    row("an insert one past the limit is refused whole", "1.", "insert", 2, 0, zeros + "0", "1.");
+    row("a million digits inserted are refused whole", "100", "insert", 3, 0, repeated("1", 1000000), "100");
+    row("new contents replace the whole text", "100", "replace", 0, 3, "250", "250");
+    row("new contents of 70,000 digits are refused whole", "100", "replace", 0, 3, repeated("7", 70000),
+        "100");
+    row("a replacement past the end replaces to the end", "100", "replace", 1, 1000, "9", "19");
+    row("a value of 70,000 digits is refused whole", "100", "value", 0, 0, repeated("7", 70000), "100");
+    row("a value within the bound is the new text", "100", "value", 0, 0, "42", "42");
+    row("a delete takes its range", "12345", "delete", 1, 3, QString(), "145");
+    row("a delete past the end takes the rest", "12345", "delete", 2, 99, QString(), "12");
+    row("a delete that ends before it starts takes nothing", "12345", "delete", 3, 1, QString(), "12345");
+    row("40,000 emoji are refused whole, not cut in a pair", QString(), "replace", 0, 0,
+        repeated(emoji, 40000), QString());
+    row("32,768 emoji fill the field whole", QString(), "replace", 0, 0, repeated(emoji, limit / 2),
+        repeated(emoji, limit / 2));
+    row("an insert between a pair's halves goes before the pair", "1" + emoji + "2", "insert", 2, 0, "5",
+        "15" + emoji + "2");
+    row("a delete ending inside a pair takes the pair", "1" + emoji + "2", "delete", 0, 2, QString(), "2");
+    row("a delete starting inside a pair takes the pair", "1" + emoji + "2", "delete", 2, 4, QString(), "1");
+}
+
+// Whatever a screen reader asks, the field never holds more than its bound,
+// never a cut, padded or half-paired text: an edit that does not fit is
+// refused whole, as a paste is, and what it keeps reaches the state through
+// the field's own change, as typing does.
+void AccessibilityTest::fieldEditsFromAScreenReaderKeepTheBound()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, kind);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    ShownView shown;
+    QLineEdit *edit = amountEdit(shown.view);
+    edit->setFocus();
+    QGuiApplication::clipboard()->setText(before);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), before);
+    QSignalSpy rejected(edit, &QLineEdit::inputRejected);
+
+    editOverTheBus(accessible(edit), kind, start, end, text);
+
+    QCOMPARE(edit->text().size(), after.size());
+    QVERIFY(edit->text() == after);
+    QCOMPARE(shown.view.state().amount, after.toStdString());
+    const bool refused = after == before && !text.isEmpty();
+    QCOMPARE(!rejected.isEmpty(), refused);
+}
+
+// Orca joins the runs of a text's attributes to read it; Qt's own line edit
+// reports each character as an empty run, which Orca 43 reads as the text
+// less its last character.
+void AccessibilityTest::fieldTextIsOneAttributeRun()
+{
+    ShownView shown;
+    typeAmount(shown.view, "100");
+    QAccessibleTextInterface *text = accessible(amountEdit(shown.view))->textInterface();
+    QVERIFY(text != nullptr);
+
+    for (int offset = 0; offset < 3; ++offset) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 3));
+    }
+}
+
+// Flat review and mouse review find characters by their rectangles: each
+// lies on the field where it is drawn, left to right, and the point a
+// screen reader asks about comes back as that character.
+void AccessibilityTest::fieldCharactersArePlacedWhereTheyAreDrawn()
+{
+    ShownView shown;
+    QLineEdit *edit = amountEdit(shown.view);
+    typeAmount(shown.view, "1234");
+    QTest::keyClick(edit, Qt::Key_Left);
+    QAccessibleTextInterface *text = accessible(edit)->textInterface();
+    const QRect field(edit->mapToGlobal(QPoint()), edit->size());
+
+    QRect previous;
+    for (int offset = 0; offset < 4; ++offset) {
+        const QRect character = text->characterRect(offset);
+        QVERIFY2(field.contains(character),
+                 qPrintable(QStringLiteral("character %1 is off the field").arg(offset)));
+        QVERIFY(character.width() > 0);
+        if (offset > 0) {
+            QVERIFY(character.left() >= previous.right() - 1);
+        }
+        const QPoint firstQuarter(character.left() + character.width() / 4, character.center().y());
+        QCOMPARE(text->offsetAtPoint(firstQuarter), offset);
+        previous = character;
+    }
+    QCOMPARE(text->characterRect(4), QRect());
+}
+
+void AccessibilityTest::fieldIsSelectedOnlyOnceTheFocusIsTold_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::newRow("Shift+Tab from the picker")
+        << "plugPicker" << QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab);
+    QTest::newRow("Tab from About") << "aboutButton" << QKeyCombination(Qt::Key_Tab);
+}
+
+// Qt selects the field's text as the focus comes by Tab, before it tells of
+// the focus, and drops the selection as the focus leaves, again before; Orca
+// 43 speaks both of a field it does not take for focused ("100 selected",
+// "Text unselected"). Here the selection comes only after the focus is told,
+// and stays as the focus leaves.
+void AccessibilityTest::fieldIsSelectedOnlyOnceTheFocusIsTold()
+{
+    QFETCH(QString, from);
+    QFETCH(QKeyCombination, key);
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowActive(&shown.view));
+    QLineEdit *edit = amountEdit(shown.view);
+    typeAmount(shown.view, "100");
+    QWidget *start = child<QWidget>(shown.view, qPrintable(from));
+    start->setFocus();
+    QVERIFY(!edit->hasSelectedText());
+    ScreenReaderEvents screenReader;
+
+    QTest::keyClick(start, key.key(), key.keyboardModifiers());
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTRY_COMPARE(edit->selectedText(), QStringLiteral("100"));
+    QList<AccessibilityEvent> events = screenReader.takeEvents();
+    const qsizetype focused = indexOfEvent(events, QAccessible::Focus, edit);
+    QVERIFY(focused >= 0);
+    QVERIFY2(indexOfEvent(events.mid(0, focused), QAccessible::TextSelectionChanged, edit) < 0,
+             "the selection was told before the focus");
+
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), plugPicker(shown.view));
+    QCoreApplication::processEvents();
+    events = screenReader.takeEvents();
+    QCOMPARE(indexOfEvent(events, QAccessible::TextSelectionChanged, edit), -1);
+    QCOMPARE(edit->selectedText(), QStringLiteral("100"));
 }
 
 QTEST_MAIN(AccessibilityTest)
