@@ -7,7 +7,6 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QPointer>
 #include <QScopedValueRollback>
 
 #include <mutex>
@@ -195,77 +194,6 @@ private:
     }
 };
 
-// A notification nobody sees: shown to assistive technology alone, it makes
-// Orca speak its name. Owned by Qt's accessibility cache, and deleted with
-// the QObject that stands for it.
-class Announcement : public QAccessibleInterface
-{
-public:
-    Announcement(QObject *key, QWidget *about) : m_key(key), m_about(about)
-    {}
-
-    void setText(const QString &text)
-    {
-        m_text = text;
-    }
-
-    bool isValid() const override
-    {
-        return m_about != nullptr;
-    }
-    QObject *object() const override
-    {
-        return m_key;
-    }
-    QWindow *window() const override
-    {
-        return m_about ? m_about->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_about);
-    }
-    QAccessibleInterface *child(int) const override
-    {
-        return nullptr;
-    }
-    int childCount() const override
-    {
-        return 0;
-    }
-    int indexOfChild(const QAccessibleInterface *) const override
-    {
-        return -1;
-    }
-    QAccessibleInterface *childAt(int, int) const override
-    {
-        return nullptr;
-    }
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Name ? m_text : QString();
-    }
-    void setText(QAccessible::Text, const QString &) override
-    {}
-    QRect rect() const override
-    {
-        return m_about ? QRect(m_about->mapToGlobal(QPoint()), m_about->size()) : QRect();
-    }
-    QAccessible::Role role() const override
-    {
-        return QAccessible::Notification;
-    }
-    QAccessible::State state() const override
-    {
-        return {};
-    }
-
-private:
-    QObject *m_key;
-    QPointer<QWidget> m_about;
-    QString m_text;
-};
-
 QAccessibleInterface *makeInterface(const QString &className, QObject *object)
 {
     if (className == QLatin1String(ResultBox::staticMetaObject.className())) {
@@ -319,33 +247,6 @@ void installAccessibleInterfaces()
 {
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(&makeInterface); });
-}
-
-void announce(QWidget *about, const QString &text)
-{
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    // One announcement per widget, found again through the QObject it
-    // stands for, a child of the widget.
-    const QString keyName = QStringLiteral("accessibleAnnouncement");
-    auto *key = about->findChild<QObject *>(keyName, Qt::FindDirectChildrenOnly);
-    Announcement *announcement = nullptr;
-    if (key == nullptr) {
-        key = new QObject(about);
-        key->setObjectName(keyName);
-        announcement = new Announcement(key, about);
-        QAccessible::registerAccessibleInterface(announcement);
-    } else {
-        announcement = static_cast<Announcement *>(QAccessible::queryAccessibleInterface(key));
-    }
-    announcement->setText(text);
-    // Orca 48 keeps the name it read before until it hears of a change.
-    QAccessibleEvent renamed(announcement, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
-    // Orca 43 speaks a notification when it is shown, whatever has the focus.
-    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
 }
 
 } // namespace tovracalc
