@@ -61,6 +61,11 @@
         <extracomment>What a screen reader says of the result box before the first result.</extracomment>
         <translation>prázdné</translation>
     </message>
+    <message>
+        <source>Copied to clipboard</source>
+        <extracomment>What a screen reader says once Copy or Ctrl+C has put the result on the clipboard.</extracomment>
+        <translation>Zkopírováno do schránky</translation>
+    </message>
 </context>
 <context>
     <name>tovracalc::WindowControls</name>

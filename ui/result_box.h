@@ -1,6 +1,7 @@
 // The box that shows the last result, black on near-white. It takes the
-// keyboard focus after Calculate; Ctrl+C, a right-click, the Menu key and
-// Shift+F10 copy the whole result, also when the box shows it cut short.
+// keyboard focus after Calculate; Ctrl+C, or Copy in the menu a right-click,
+// the Menu key or Shift+F10 opens, copies the whole result, also when the box
+// shows it cut short, and screen readers confirm the copy.
 // Screen readers see it as read-only text named by its caption.
 #pragma once
 
@@ -30,7 +31,9 @@ protected:
 
 private:
     void openMenu(const QPoint &globalPosition, bool fromKeyboard);
-    void copyResult() const;
+    // Puts result on the clipboard and has screen readers confirm it, unless
+    // the screen reader confirms a copy key by itself.
+    void copyResult(const QString &result, bool byCopyKey);
 };
 
 } // namespace tovracalc

@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QMenu>
 #include <QSignalSpy>
 
 using namespace tovracalc::testing;
@@ -84,6 +85,9 @@ private slots:
     void fieldCharactersArePlacedWhereTheyAreDrawn();
     void fieldIsSelectedOnlyOnceTheFocusIsTold_data();
     void fieldIsSelectedOnlyOnceTheFocusIsTold();
+    void copyIsConfirmedOnce_data();
+    void copyIsConfirmedOnce();
+    void copyMenuTellsItsShortcut();
 };
 
 void AccessibilityTest::cleanup()
@@ -299,6 +303,74 @@ void AccessibilityTest::fieldIsSelectedOnlyOnceTheFocusIsTold()
     events = screenReader.takeEvents();
     QCOMPARE(indexOfEvent(events, QAccessible::TextSelectionChanged, edit), -1);
     QCOMPARE(edit->selectedText(), QStringLiteral("100"));
+}
+
+void AccessibilityTest::copyIsConfirmedOnce_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("throughMenu");
+    QTest::addColumn<QStringList>("told");
+    const QStringList copied{QStringLiteral("Copied to clipboard")};
+    // Orca 48, which comes with Qt 6.8, confirms a Ctrl+C by itself; told
+    // again, it would say it twice. Orca 43, with Qt 6.4, does not.
+    const QStringList byCopyKey = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? QStringList() : copied;
+    QTest::newRow("Ctrl+C") << "100" << false << byCopyKey;
+    QTest::newRow("the menu's Copy") << "100" << true << copied;
+    QTest::newRow("Ctrl+C before any result copies and tells nothing") << QString() << false << QStringList();
+}
+
+void AccessibilityTest::copyIsConfirmedOnce()
+{
+    QFETCH(QString, amount);
+    QFETCH(bool, throughMenu);
+    QFETCH(QStringList, told);
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowActive(&shown.view));
+    if (!amount.isEmpty()) {
+        typeAmount(shown.view, amount);
+        click(calculateButton(shown.view));
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QWidget *box = child<QWidget>(shown.view, "resultBox");
+    box->setFocus();
+    ScreenReaderEvents screenReader;
+
+    if (throughMenu) {
+        QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QTest::keyClick(menu, Qt::Key_Return);
+    } else {
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    }
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), amount.isEmpty() ? "before" : resultText(shown.view));
+    QCOMPARE(screenReader.takeAnnouncements(), told);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+}
+
+// The menu's Copy shows the box's copy key beside it, and tells a screen
+// reader the same as its shortcut.
+void AccessibilityTest::copyMenuTellsItsShortcut()
+{
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowActive(&shown.view));
+    typeAmount(shown.view, "100");
+    click(calculateButton(shown.view));
+    QWidget *box = child<QWidget>(shown.view, "resultBox");
+    box->setFocus();
+
+    QTest::keyClick(box, Qt::Key_Menu);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QAccessibleInterface *copy = accessible(menu)->child(0);
+    QVERIFY(copy != nullptr);
+
+    QCOMPARE(copy->text(QAccessible::Name), QStringLiteral("Copy"));
+    QCOMPARE(copy->text(QAccessible::Accelerator), QKeySequence(QKeySequence::Copy).toString());
+    QCOMPARE(QKeySequence(QKeySequence::Copy).toString(), QStringLiteral("Ctrl+C"));
+    QVERIFY(menu->activeAction()->isShortcutVisibleInContextMenu());
+    menu->close();
 }
 
 QTEST_MAIN(AccessibilityTest)
