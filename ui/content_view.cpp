@@ -211,6 +211,16 @@ void ContentView::refresh()
     }
     refreshPicker();
     m_calculateButton->setText(m_state.bruskActivated ? bruskLabel : calculateLabel);
+    // NEŘEŠ is a word of no language a screen reader speaks here, and its red
+    // is seen, not heard: the description says what it means and what to do.
+    //: A screen reader's description of the Calculate button while it reads
+    //: NEŘEŠ on red, after calculating with the supplier Brusk, which gives
+    //: no amount (the result is the infinity sign). Picking another supplier
+    //: makes it Calculate again. Brusk is a name, kept as it is.
+    m_calculateButton->setAccessibleDescription(
+        m_state.bruskActivated
+            ? tr("Shown in red: Brusk gives no result. Pick another supplier to calculate.")
+            : QString());
     m_calculateButton->setFill(m_state.bruskActivated ? Qt::red : Qt::blue);
     m_resultBox->setResult(toQString(m_state.realAmount));
     refreshNotices();

@@ -88,6 +88,7 @@ private slots:
     void copyIsConfirmedOnce_data();
     void copyIsConfirmedOnce();
     void copyMenuTellsItsShortcut();
+    void nereshIsDescribedForScreenReaders();
 };
 
 void AccessibilityTest::cleanup()
@@ -371,6 +372,28 @@ void AccessibilityTest::copyMenuTellsItsShortcut()
     QCOMPARE(QKeySequence(QKeySequence::Copy).toString(), QStringLiteral("Ctrl+C"));
     QVERIFY(menu->activeAction()->isShortcutVisibleInContextMenu());
     menu->close();
+}
+
+// NEŘEŠ is shown as it is, and a screen reader hears what it means, which
+// the red says to the eye, and what to do; the description goes with it.
+void AccessibilityTest::nereshIsDescribedForScreenReaders()
+{
+    ShownView shown;
+    ContentView &view = shown.view;
+    QVERIFY(unlockBrusk(view));
+    QAccessibleInterface *button = accessible(calculateButton(view));
+    QCOMPARE(button->text(QAccessible::Description), QString());
+
+    typeAmount(view, "100");
+    QVERIFY(pickWithKeyboard(view, "Brusk"));
+    click(calculateButton(view));
+    QCOMPARE(button->text(QAccessible::Name), QString::fromUtf8("NEŘEŠ"));
+    QCOMPARE(button->text(QAccessible::Description),
+             QStringLiteral("Shown in red: Brusk gives no result. Pick another supplier to calculate."));
+
+    QVERIFY(pickWithKeyboard(view, "Fenno"));
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Calculate"));
+    QCOMPARE(button->text(QAccessible::Description), QString());
 }
 
 QTEST_MAIN(AccessibilityTest)
