@@ -139,8 +139,11 @@ protected:
 // The picker, whose current supplier is also its text: Orca 43 reads a closed
 // combo box's value from its text when the toolkit offers no selection
 // interface, and Qt 6.4's bridge offers none. Its caption names it through
-// the label relation alone: Orca 48 reads the value from a childless combo
-// box's name before its text, and would say the caption for the supplier.
+// the label relation alone: Orca 48 takes a combo box's value from the one
+// selected item of its list, and failing that from its name before its
+// text, so with a name it could say the caption for the supplier. Its one
+// child is the list of suppliers, as in Qt's own combo box, so a client that
+// walks the tree finds the choices.
 class PlugPickerInterface : public ReadOnlyTextWidget
 {
 public:
@@ -166,6 +169,23 @@ public:
         }
     }
     using ReadOnlyTextWidget::text;
+
+    int childCount() const override
+    {
+        return 1;
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(picker()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child != nullptr && child->object() == picker()->view() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override
+    {
+        return nullptr;
+    }
 
     QStringList actionNames() const override
     {

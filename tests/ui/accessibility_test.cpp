@@ -8,6 +8,7 @@
 
 #include "ui/content_view.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
 #include <QMenu>
@@ -33,6 +34,17 @@ struct ShownView
 QAccessibleInterface *accessible(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object);
+}
+
+// The names of an accessible's children, walked as a client walks the tree.
+QStringList childNames(const QAccessibleInterface *parent)
+{
+    QStringList names;
+    for (int index = 0; index < parent->childCount(); ++index) {
+        const QAccessibleInterface *item = parent->child(index);
+        names << (item != nullptr ? item->text(QAccessible::Name) : QStringLiteral("(missing)"));
+    }
+    return names;
 }
 
 QString repeated(const QString &piece, qsizetype times)
@@ -89,6 +101,8 @@ private slots:
     void copyIsConfirmedOnce();
     void copyMenuTellsItsShortcut();
     void nereshIsDescribedForScreenReaders();
+    void pickerListsItsSuppliersInTheTree_data();
+    void pickerListsItsSuppliersInTheTree();
 };
 
 void AccessibilityTest::cleanup()
@@ -394,6 +408,52 @@ void AccessibilityTest::nereshIsDescribedForScreenReaders()
     QVERIFY(pickWithKeyboard(view, "Fenno"));
     QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Calculate"));
     QCOMPARE(button->text(QAccessible::Description), QString());
+}
+
+void AccessibilityTest::pickerListsItsSuppliersInTheTree_data()
+{
+    QTest::addColumn<bool>("unlocked");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QStringList>("suppliers");
+    const QStringList four{"Orbo", "Tuvik", "Galdren", "Fenno"};
+    QTest::newRow("closed") << false << false << four;
+    QTest::newRow("open") << false << true << four;
+    QTest::newRow("Brusk unlocked") << true << false << four + QStringList{"Brusk"};
+}
+
+// As in Qt's own combo box, the picker's one child is its list, whose
+// children are the suppliers, open or closed; the tree holds together both
+// ways, from the picker down and from the list up.
+void AccessibilityTest::pickerListsItsSuppliersInTheTree()
+{
+    QFETCH(bool, unlocked);
+    QFETCH(bool, open);
+    QFETCH(QStringList, suppliers);
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowActive(&shown.view));
+    if (unlocked) {
+        QVERIFY(unlockBrusk(shown.view));
+    }
+    QComboBox *picker = plugPicker(shown.view);
+    picker->setFocus();
+    if (open) {
+        QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(picker->view()->isVisible());
+    }
+    QAccessibleInterface *combo = accessible(picker);
+
+    QCOMPARE(combo->childCount(), 1);
+    QAccessibleInterface *list = combo->child(0);
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->parent(), combo);
+    QCOMPARE(combo->indexOfChild(list), 0);
+    QCOMPARE(childNames(list), suppliers);
+    QCOMPARE(combo->state().expanded, open);
+    if (open) {
+        QTest::keyClick(picker->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!picker->view()->isVisible());
+    }
 }
 
 QTEST_MAIN(AccessibilityTest)
