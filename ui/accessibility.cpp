@@ -263,6 +263,14 @@ void PlugPicker::wheelEvent(QWheelEvent *event)
     QComboBox::wheelEvent(event);
 }
 
+void tellFocusBackFromPopup(QWidget *widget, const QFocusEvent &event)
+{
+    if (event.reason() == Qt::PopupFocusReason && QAccessible::isActive()) {
+        QAccessibleEvent focused(widget, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+    }
+}
+
 void installAccessibleInterfaces()
 {
     static std::once_flag installed;

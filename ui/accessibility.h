@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 
 namespace tovracalc {
@@ -42,5 +43,11 @@ void installAccessibleInterfaces();
 // Has screen readers say text at once, wherever the keyboard focus is. about
 // is the widget the text belongs to.
 void announce(QWidget *about, const QString &text);
+
+// Tells assistive technology that the focus is on widget again, when a
+// focus-in event brings it back from a popup menu. Qt gives the widget that
+// event as the menu closes but tells assistive technology nothing, so a
+// screen reader stays on the closed menu, or on the window.
+void tellFocusBackFromPopup(QWidget *widget, const QFocusEvent &event);
 
 } // namespace tovracalc

@@ -163,6 +163,7 @@ void AmountField::focusInEvent(QFocusEvent *event)
     const bool allSelected = selectedText().size() == text().size();
     if (!selectsAll || allSelected) {
         QLineEdit::focusInEvent(event);
+        tellFocusBackFromPopup(this, *event);
         return;
     }
     QFocusEvent withoutSelecting(event->type(), Qt::OtherFocusReason);

@@ -213,14 +213,18 @@ void ContentView::refresh()
     m_calculateButton->setText(m_state.bruskActivated ? bruskLabel : calculateLabel);
     // NEŘEŠ is a word of no language a screen reader speaks here, and its red
     // is seen, not heard: the description says what it means and what to do.
+    // Set only when it changes: Qt tells assistive technology of every call.
     //: A screen reader's description of the Calculate button while it reads
     //: NEŘEŠ on red, after calculating with the supplier Brusk, which gives
     //: no amount (the result is the infinity sign). Picking another supplier
     //: makes it Calculate again. Brusk is a name, kept as it is.
-    m_calculateButton->setAccessibleDescription(
+    const QString description =
         m_state.bruskActivated
             ? tr("Shown in red: Brusk gives no result. Pick another supplier to calculate.")
-            : QString());
+            : QString();
+    if (m_calculateButton->accessibleDescription() != description) {
+        m_calculateButton->setAccessibleDescription(description);
+    }
     m_calculateButton->setFill(m_state.bruskActivated ? Qt::red : Qt::blue);
     m_resultBox->setResult(toQString(m_state.realAmount));
     refreshNotices();

@@ -84,6 +84,12 @@ void ResultBox::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, shown);
 }
 
+void ResultBox::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    tellFocusBackFromPopup(this, *event);
+}
+
 void ResultBox::contextMenuEvent(QContextMenuEvent *event)
 {
     openMenu(event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);

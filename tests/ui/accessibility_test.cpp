@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -103,6 +104,8 @@ private slots:
     void nereshIsDescribedForScreenReaders();
     void pickerListsItsSuppliersInTheTree_data();
     void pickerListsItsSuppliersInTheTree();
+    void focusIsToldAgainAsAMenuCloses_data();
+    void focusIsToldAgainAsAMenuCloses();
 };
 
 void AccessibilityTest::cleanup()
@@ -397,8 +400,12 @@ void AccessibilityTest::nereshIsDescribedForScreenReaders()
     QVERIFY(unlockBrusk(view));
     QAccessibleInterface *button = accessible(calculateButton(view));
     QCOMPARE(button->text(QAccessible::Description), QString());
+    ScreenReaderEvents screenReader;
 
+    // Typing changes no description, so tells of none.
     typeAmount(view, "100");
+    QCOMPARE(indexOfEvent(screenReader.takeEvents(), QAccessible::DescriptionChanged, calculateButton(view)),
+             -1);
     QVERIFY(pickWithKeyboard(view, "Brusk"));
     click(calculateButton(view));
     QCOMPARE(button->text(QAccessible::Name), QString::fromUtf8("NEŘEŠ"));
@@ -454,6 +461,42 @@ void AccessibilityTest::pickerListsItsSuppliersInTheTree()
         QTest::keyClick(picker->view(), Qt::Key_Escape);
         QTRY_VERIFY(!picker->view()->isVisible());
     }
+}
+
+void AccessibilityTest::focusIsToldAgainAsAMenuCloses_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("the result box's menu") << "resultBox";
+    QTest::newRow("the amount field's menu") << "amountEdit";
+}
+
+// As a popup menu closes, Qt gives the focus back to the widget it came
+// from but tells assistive technology nothing, so a screen reader stays on
+// the closed menu (Orca 43 then even confirms a copy wrongly). The widget
+// tells of its focus itself.
+void AccessibilityTest::focusIsToldAgainAsAMenuCloses()
+{
+    QFETCH(QString, owner);
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowActive(&shown.view));
+    typeAmount(shown.view, "100");
+    click(calculateButton(shown.view));
+    QWidget *widget = child<QWidget>(shown.view, qPrintable(owner));
+    widget->setFocus();
+    ScreenReaderEvents screenReader;
+    QContextMenuEvent fromKeyboard(QContextMenuEvent::Keyboard, widget->rect().center(),
+                                   widget->mapToGlobal(widget->rect().center()));
+    QApplication::sendEvent(widget, &fromKeyboard);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    screenReader.takeEvents();
+
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+
+    QCOMPARE(QApplication::focusWidget(), widget);
+    QVERIFY2(indexOfEvent(screenReader.takeEvents(), QAccessible::Focus, widget) >= 0,
+             "the focus coming back was not told");
 }
 
 QTEST_MAIN(AccessibilityTest)
