@@ -308,7 +308,7 @@ def main(program):
             fail(f"flat review read the result box's line as {flat}")
         talk.press("KP_Home", "flat review of the line above", ["Real Amount"])
         talk.press("shift+F10", "the result box's menu by Shift+F10", ["Copy"])
-        desktop.key("Escape")
+        talk.press("Escape", "the result box after its menu", ["Real Amount", "130.00 g"])
         check_copy(talk)
         talk.press("Tab", "About", ["About"])
         talk.press("space", "the maker notice", ["Zandel Enterprise 2025", "OK"])
