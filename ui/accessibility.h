@@ -1,12 +1,15 @@
 // What screen readers see of the view's own widgets beyond Qt's stock
-// interfaces: the heading as a heading, the picker with its supplier, the
-// result box as read-only text that can be reached and read, and spoken
-// announcements of a new result or supplier.
+// interfaces: the heading as a heading, the picker with its supplier and
+// its list, the result box as read-only text that can be reached and read,
+// the amount field as in accessible_amount.h, spoken announcements of a new
+// result or supplier (announcement.cpp), and the focus coming back from a
+// menu.
 #pragma once
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLabel>
+
+class QFocusEvent;
 
 namespace tovracalc {
 
