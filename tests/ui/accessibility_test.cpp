@@ -48,16 +48,12 @@ QStringList childNames(const QAccessibleInterface *parent)
     return names;
 }
 
-QString repeated(const QString &piece, qsizetype times)
-{
-    return piece.repeated(times);
-}
-
 const QString emoji = QString::fromUtf8("😀"); // two UTF-16 code units
 
 // An edit a screen reader makes through the field's editable text interface,
 // or by setting its value.
-void editOverTheBus(QAccessibleInterface *field, const QString &kind, int start, int end, const QString &text)
+void editAsAScreenReader(QAccessibleInterface *field, const QString &kind, int start, int end,
+                         const QString &text)
 {
     if (kind == QLatin1String("insert")) {
         field->editableTextInterface()->insertText(start, text);
@@ -184,20 +180,22 @@ void AccessibilityTest::fieldEditsFromAScreenReaderKeepTheBound_data()
     row("an insert before the start goes to the start", "100", "insert", -5, 0, "5", "5100");
     row("an insert that fills the field is kept whole", "1.", "insert", 2, 0, zeros, "1." + zeros);
     row("an insert one past the limit is refused whole", "1.", "insert", 2, 0, zeros + "0", "1.");
-    row("a million digits inserted are refused whole", "100", "insert", 3, 0, repeated("1", 1000000), "100");
+    row("a million digits inserted are refused whole", "100", "insert", 3, 0,
+        QStringLiteral("1").repeated(1000000), "100");
     row("new contents replace the whole text", "100", "replace", 0, 3, "250", "250");
-    row("new contents of 70,000 digits are refused whole", "100", "replace", 0, 3, repeated("7", 70000),
-        "100");
+    row("new contents of 70,000 digits are refused whole", "100", "replace", 0, 3,
+        QStringLiteral("7").repeated(70000), "100");
     row("a replacement past the end replaces to the end", "100", "replace", 1, 1000, "9", "19");
-    row("a value of 70,000 digits is refused whole", "100", "value", 0, 0, repeated("7", 70000), "100");
+    row("a value of 70,000 digits is refused whole", "100", "value", 0, 0,
+        QStringLiteral("7").repeated(70000), "100");
     row("a value within the bound is the new text", "100", "value", 0, 0, "42", "42");
     row("a delete takes its range", "12345", "delete", 1, 3, QString(), "145");
     row("a delete past the end takes the rest", "12345", "delete", 2, 99, QString(), "12");
     row("a delete that ends before it starts takes nothing", "12345", "delete", 3, 1, QString(), "12345");
     row("40,000 emoji are refused whole, not cut in a pair", QString(), "replace", 0, 0,
-        repeated(emoji, 40000), QString());
-    row("32,768 emoji fill the field whole", QString(), "replace", 0, 0, repeated(emoji, limit / 2),
-        repeated(emoji, limit / 2));
+        emoji.repeated(40000), QString());
+    row("32,768 emoji fill the field whole", QString(), "replace", 0, 0, emoji.repeated(limit / 2),
+        emoji.repeated(limit / 2));
     row("an insert between a pair's halves goes before the pair", "1" + emoji + "2", "insert", 2, 0, "5",
         "15" + emoji + "2");
     row("a delete ending inside a pair takes the pair", "1" + emoji + "2", "delete", 0, 2, QString(), "2");
@@ -224,7 +222,7 @@ void AccessibilityTest::fieldEditsFromAScreenReaderKeepTheBound()
     QCOMPARE(edit->text(), before);
     QSignalSpy rejected(edit, &QLineEdit::inputRejected);
 
-    editOverTheBus(accessible(edit), kind, start, end, text);
+    editAsAScreenReader(accessible(edit), kind, start, end, text);
 
     QCOMPARE(edit->text().size(), after.size());
     QVERIFY(edit->text() == after);
