@@ -58,19 +58,20 @@ void ContentState::pickPlug(Plug plug)
     plugChanged();
 }
 
-void ContentState::calculate()
+bool ContentState::calculate()
 {
     if (amount.empty()) {
-        return;
+        return false;
     }
     if (selectedPlug == Plug::brusk) {
         realAmount = infinitySign;
         bruskActivated = true;
-        return;
+        return true;
     }
     const double value = parseAmount(amount).value_or(0.0);
     realAmount = formatGrams(value * multiplier(selectedPlug));
     bruskActivated = false;
+    return true;
 }
 
 void ContentState::pressAbout()

@@ -66,6 +66,11 @@
         <extracomment>The button that answers a notice.</extracomment>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Shown in red: Brusk gives no result. Pick another supplier to calculate.</source>
+        <extracomment>A screen reader&apos;s description of the Calculate button while it reads NEŘEŠ on red, after calculating with the supplier Brusk, which gives no amount (the result is the infinity sign). Picking another supplier makes it Calculate again. Brusk is a name, kept as it is.</extracomment>
+        <translation>Zobrazeno červeně: Brusk nedává žádný výsledek. Pro výpočet vyberte jiného dodavatele.</translation>
+    </message>
 </context>
 <context>
     <name>tovracalc::ResultBox</name>
@@ -78,6 +83,11 @@
         <source>empty</source>
         <extracomment>What a screen reader says of the result box before the first result.</extracomment>
         <translation>prázdné</translation>
+    </message>
+    <message>
+        <source>Copied to clipboard</source>
+        <extracomment>What a screen reader says once Copy or Ctrl+C has put the result on the clipboard.</extracomment>
+        <translation>Zkopírováno do schránky</translation>
     </message>
 </context>
 <context>

@@ -1,11 +1,13 @@
 #include "ui/accessibility.h"
 
+#include "ui/accessible_amount.h"
+#include "ui/amount_field.h"
 #include "ui/result_box.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QPointer>
+#include <QFocusEvent>
 #include <QScopedValueRollback>
 
 #include <mutex>
@@ -138,8 +140,11 @@ protected:
 // The picker, whose current supplier is also its text: Orca 43 reads a closed
 // combo box's value from its text when the toolkit offers no selection
 // interface, and Qt 6.4's bridge offers none. Its caption names it through
-// the label relation alone: Orca 48 reads the value from a childless combo
-// box's name before its text, and would say the caption for the supplier.
+// the label relation alone: Orca 48 takes a combo box's value from the one
+// selected item of its list, and failing that from its name before its
+// text, so with a name it could say the caption for the supplier. Its one
+// child is the list of suppliers, as in Qt's own combo box, so a client that
+// walks the tree finds the choices.
 class PlugPickerInterface : public ReadOnlyTextWidget
 {
 public:
@@ -165,6 +170,23 @@ public:
         }
     }
     using ReadOnlyTextWidget::text;
+
+    int childCount() const override
+    {
+        return 1;
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(picker()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child != nullptr && child->object() == picker()->view() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override
+    {
+        return nullptr;
+    }
 
     QStringList actionNames() const override
     {
@@ -193,77 +215,6 @@ private:
     }
 };
 
-// A notification nobody sees: shown to assistive technology alone, it makes
-// Orca speak its name. Owned by Qt's accessibility cache, and deleted with
-// the QObject that stands for it.
-class Announcement : public QAccessibleInterface
-{
-public:
-    Announcement(QObject *key, QWidget *about) : m_key(key), m_about(about)
-    {}
-
-    void setText(const QString &text)
-    {
-        m_text = text;
-    }
-
-    bool isValid() const override
-    {
-        return m_about != nullptr;
-    }
-    QObject *object() const override
-    {
-        return m_key;
-    }
-    QWindow *window() const override
-    {
-        return m_about ? m_about->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_about);
-    }
-    QAccessibleInterface *child(int) const override
-    {
-        return nullptr;
-    }
-    int childCount() const override
-    {
-        return 0;
-    }
-    int indexOfChild(const QAccessibleInterface *) const override
-    {
-        return -1;
-    }
-    QAccessibleInterface *childAt(int, int) const override
-    {
-        return nullptr;
-    }
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Name ? m_text : QString();
-    }
-    void setText(QAccessible::Text, const QString &) override
-    {}
-    QRect rect() const override
-    {
-        return m_about ? QRect(m_about->mapToGlobal(QPoint()), m_about->size()) : QRect();
-    }
-    QAccessible::Role role() const override
-    {
-        return QAccessible::Notification;
-    }
-    QAccessible::State state() const override
-    {
-        return {};
-    }
-
-private:
-    QObject *m_key;
-    QPointer<QWidget> m_about;
-    QString m_text;
-};
-
 QAccessibleInterface *makeInterface(const QString &className, QObject *object)
 {
     if (className == QLatin1String(ResultBox::staticMetaObject.className())) {
@@ -274,6 +225,9 @@ QAccessibleInterface *makeInterface(const QString &className, QObject *object)
     }
     if (className == QLatin1String(Heading::staticMetaObject.className())) {
         return new HeadingInterface(static_cast<Heading *>(object));
+    }
+    if (className == QLatin1String(AmountField::staticMetaObject.className())) {
+        return makeAmountFieldInterface(static_cast<AmountField *>(object));
     }
     return nullptr;
 }
@@ -310,37 +264,18 @@ void PlugPicker::wheelEvent(QWheelEvent *event)
     QComboBox::wheelEvent(event);
 }
 
+void tellFocusBackFromPopup(QWidget *widget, const QFocusEvent &event)
+{
+    if (event.reason() == Qt::PopupFocusReason && QAccessible::isActive()) {
+        QAccessibleEvent focused(widget, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+    }
+}
+
 void installAccessibleInterfaces()
 {
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(&makeInterface); });
-}
-
-void announce(QWidget *about, const QString &text)
-{
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    // One announcement per widget, found again through the QObject it
-    // stands for, a child of the widget.
-    const QString keyName = QStringLiteral("accessibleAnnouncement");
-    auto *key = about->findChild<QObject *>(keyName, Qt::FindDirectChildrenOnly);
-    Announcement *announcement = nullptr;
-    if (key == nullptr) {
-        key = new QObject(about);
-        key->setObjectName(keyName);
-        announcement = new Announcement(key, about);
-        QAccessible::registerAccessibleInterface(announcement);
-    } else {
-        announcement = static_cast<Announcement *>(QAccessible::queryAccessibleInterface(key));
-    }
-    announcement->setText(text);
-    // Orca 48 keeps the name it read before until it hears of a change.
-    QAccessibleEvent renamed(announcement, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
-    // Orca 43 speaks a notification when it is shown, whatever has the focus.
-    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
 }
 
 } // namespace tovracalc

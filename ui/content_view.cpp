@@ -13,16 +13,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace tovracalc {
 
@@ -62,56 +58,6 @@ const QPalette &aboutBezelPalette()
     }();
     return bezel;
 }
-
-// Holds the amount field to ContentView::maxAmountLength characters. Qt lays
-// out the whole line and keeps an undo step per character, so without a
-// limit a huge paste freezes the window. Qt's own cut at a maximum length
-// would silently change the number, so the field lets an edit through one
-// character past the limit, which this validator then refuses as a whole.
-// The desktop beeps once for it, though Qt reports both the cut and the
-// refusal.
-class AmountLimit : public QValidator
-{
-public:
-    explicit AmountLimit(QLineEdit *edit) : QValidator(edit)
-    {
-        edit->setMaxLength(ContentView::maxAmountLength + 1);
-        edit->setValidator(this);
-        edit->installEventFilter(this);
-        m_beep.setSingleShot(true);
-        m_beep.setInterval(0);
-        connect(edit, &QLineEdit::inputRejected, &m_beep, qOverload<>(&QTimer::start));
-        connect(&m_beep, &QTimer::timeout, this, &QApplication::beep);
-    }
-
-    State validate(QString &input, int &) const override
-    {
-        return input.size() > ContentView::maxAmountLength ? Invalid : Acceptable;
-    }
-
-protected:
-    // A character typed into a full field is refused here: Qt would lay out
-    // and repaint the whole line only to take the character back.
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const auto *edit = static_cast<const QLineEdit *>(watched);
-        if (event->type() == QEvent::KeyPress && edit->text().size() >= ContentView::maxAmountLength &&
-            !edit->hasSelectedText() && typesACharacter(*static_cast<const QKeyEvent *>(event))) {
-            m_beep.start();
-            return true;
-        }
-        return QValidator::eventFilter(watched, event);
-    }
-
-private:
-    static bool typesACharacter(const QKeyEvent &key)
-    {
-        return !key.text().isEmpty() && key.text().front().isPrint() &&
-               !key.modifiers().testFlag(Qt::ControlModifier);
-    }
-
-    QTimer m_beep;
-};
 
 Plug plugOfRow(const QComboBox *picker, int row)
 {
@@ -155,12 +101,11 @@ void ContentView::createWidgets()
     m_heading->setFont(pixelFont(font(), 28, QFont::Bold));
     m_heading->setContentsMargins(0, 0, 0, 20);
 
-    m_amountEdit = new QLineEdit;
+    m_amountEdit = new AmountField;
     m_amountEdit->setObjectName(QStringLiteral("amountEdit"));
     m_amountEdit->setFrame(false);
     m_amountEdit->setAlignment(Qt::AlignCenter);
     m_amountEdit->setFixedWidth(controlWidth);
-    new AmountLimit(m_amountEdit);
 
     m_plugPicker = new PlugPicker;
     m_plugPicker->setObjectName(QStringLiteral("plugPicker"));
@@ -225,10 +170,15 @@ void ContentView::createConnections()
         refresh();
     });
     connect(m_plugPicker, &QComboBox::currentIndexChanged, this, &ContentView::pickPlug);
+    // Only a calculation that wrote a result is told, also when the result is
+    // the one shown before: the person asked for it. One that wrote nothing
+    // (an empty amount) would only repeat an old result.
     connect(m_calculateButton, &QPushButton::clicked, this, [this] {
-        m_state.calculate();
+        const bool calculated = m_state.calculate();
         refresh();
-        m_resultBox->announceResult();
+        if (calculated) {
+            m_resultBox->announceResult();
+        }
     });
     connect(m_aboutButton, &QPushButton::clicked, this, [this] {
         m_state.pressAbout();
@@ -255,6 +205,20 @@ void ContentView::refresh()
     }
     refreshPicker();
     m_calculateButton->setText(m_state.bruskActivated ? bruskLabel : calculateLabel);
+    // NEŘEŠ is a word of no language a screen reader speaks here, and its red
+    // is seen, not heard: the description says what it means and what to do.
+    // Set only when it changes: Qt tells assistive technology of every call.
+    //: A screen reader's description of the Calculate button while it reads
+    //: NEŘEŠ on red, after calculating with the supplier Brusk, which gives
+    //: no amount (the result is the infinity sign). Picking another supplier
+    //: makes it Calculate again. Brusk is a name, kept as it is.
+    const QString description =
+        m_state.bruskActivated
+            ? tr("Shown in red: Brusk gives no result. Pick another supplier to calculate.")
+            : QString();
+    if (m_calculateButton->accessibleDescription() != description) {
+        m_calculateButton->setAccessibleDescription(description);
+    }
     m_calculateButton->setAlert(m_state.bruskActivated);
     m_resultBox->setResult(toQString(m_state.realAmount));
     refreshNotices();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/content_state.h"
+#include "ui/amount_field.h"
 
 #include <QLinearGradient>
 #include <QPointer>
@@ -14,7 +15,6 @@
 class QComboBox;
 class QLabel;
 class QRectF;
-class QLineEdit;
 class QPushButton;
 
 namespace tovracalc {
@@ -31,7 +31,7 @@ public:
     explicit ContentView(QWidget *parent = nullptr);
 
     // The most characters the amount field holds; an edit past it is refused.
-    static constexpr int maxAmountLength = 65536;
+    static constexpr int maxAmountLength = AmountField::maxLength;
 
     const ContentState &state() const;
 
@@ -66,7 +66,7 @@ private:
     const QLinearGradient m_appGradient;
 
     QLabel *m_heading = nullptr;
-    QLineEdit *m_amountEdit = nullptr;
+    AmountField *m_amountEdit = nullptr;
     QComboBox *m_plugPicker = nullptr;
     CalculateButton *m_calculateButton = nullptr;
     ResultBox *m_resultBox = nullptr;

@@ -15,6 +15,18 @@
 
 namespace tovracalc {
 
+namespace {
+
+// Orca 48 confirms a copy made with the copy key itself, whatever has the
+// focus ("Copied selection to clipboard"). Orca 43 does only when the focused
+// object's selected text or name is what the clipboard now holds, and the
+// box has no selection and is named by its caption. Neither confirms a copy
+// from a menu. Orca 48 comes with Qt 6.8 (Debian 13), Orca 43 with Qt 6.4
+// (Debian 12).
+constexpr bool screenReaderConfirmsCopyKey = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
+} // namespace
+
 ResultBox::ResultBox(QWidget *parent) : QLabel(parent)
 {
     setFixedSize(controlWidth, 40);
@@ -79,6 +91,12 @@ void ResultBox::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, shown);
 }
 
+void ResultBox::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    tellFocusBackFromPopup(this, *event);
+}
+
 void ResultBox::contextMenuEvent(QContextMenuEvent *event)
 {
     openMenu(event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
@@ -87,7 +105,7 @@ void ResultBox::contextMenuEvent(QContextMenuEvent *event)
 void ResultBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
-        copyResult();
+        copyResult(text(), true);
     } else if (event->key() == Qt::Key_Menu ||
                (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
         openMenu(mapToGlobal(rect().center()), true);
@@ -96,10 +114,16 @@ void ResultBox::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void ResultBox::copyResult() const
+void ResultBox::copyResult(const QString &result, bool byCopyKey)
 {
-    if (!text().isEmpty()) {
-        QGuiApplication::clipboard()->setText(text());
+    if (result.isEmpty()) {
+        return;
+    }
+    QGuiApplication::clipboard()->setText(result);
+    if (!byCopyKey || !screenReaderConfirmsCopyKey) {
+        //: What a screen reader says once Copy or Ctrl+C has put the result
+        //: on the clipboard.
+        announce(this, tr("Copied to clipboard"));
     }
 }
 
@@ -111,9 +135,13 @@ void ResultBox::openMenu(const QPoint &globalPosition, bool fromKeyboard)
     //: The result box's right-click menu: puts the result on the clipboard.
     QAction *copy = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-copy")), tr("Copy"));
     copy->setEnabled(!text().isEmpty());
+    // The box's own copy key, shown beside Copy and told to screen readers as
+    // its shortcut. A context menu's actions take no keys of their own, so
+    // the key does nothing while the menu is open.
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutVisibleInContextMenu(true);
     // The result cannot change while the menu is up: the menu holds the input.
-    connect(copy, &QAction::triggered, this,
-            [result = text()] { QGuiApplication::clipboard()->setText(result); });
+    connect(copy, &QAction::triggered, this, [this, result = text()] { copyResult(result, false); });
     menu->popup(globalPosition);
     // Opened from the keyboard, Copy is highlighted at once, so Enter takes it
     // and a screen reader names it.

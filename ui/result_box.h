@@ -1,7 +1,8 @@
 // The box that shows the last result, black on near-white, or in the
 // palette's field colours under high contrast. It takes the keyboard focus
-// after Calculate; Ctrl+C, a right-click, the Menu key and Shift+F10 copy the
-// whole result, also when the box shows it cut short.
+// after Calculate; Ctrl+C, or Copy in the menu a right-click, the Menu key or
+// Shift+F10 opens, copies the whole result, also when the box shows it cut
+// short, and screen readers confirm the copy.
 // Screen readers see it as read-only text named by its caption.
 #pragma once
 
@@ -26,12 +27,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void openMenu(const QPoint &globalPosition, bool fromKeyboard);
-    void copyResult() const;
+    // Puts result on the clipboard and has screen readers confirm it, unless
+    // the screen reader confirms a copy key by itself.
+    void copyResult(const QString &result, bool byCopyKey);
 };
 
 } // namespace tovracalc

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Uses the running TovraCalc through the desktop's accessibility bus, as a
-screen reader would: reads the tree, types the amount, presses Calculate
+screen reader would: reads the tree, the picker's suppliers among it, edits
+the amount within the field's bound, types the amount, presses Calculate
 twice and hears the result each time, focuses the result box and reads it,
 and opens and answers the maker notice."""
 import sys
@@ -77,21 +78,71 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
-def notifications_during(action):
-    """Runs action and gives the names of the notifications shown meanwhile."""
+def announcements_during(action):
+    """Runs action and gives what was announced meanwhile: the names of the
+    notifications shown (Qt 6.4) and the announcements' texts (Qt 6.8)."""
     heard = []
 
-    def listener(event):
+    def shown(event):
         if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
             heard.append(event.source.name)
             pyatspi.Registry.stop()
 
-    pyatspi.Registry.registerEventListener(listener, "object:state-changed:showing")
+    def announced(event):
+        heard.append(str(event.any_data))
+        pyatspi.Registry.stop()
+
+    listeners = ((shown, "object:state-changed:showing"), (announced, "object:announcement"))
+    for listener, kind in listeners:
+        pyatspi.Registry.registerEventListener(listener, kind)
     GLib.idle_add(lambda: action() and False)
     GLib.timeout_add(5000, lambda: pyatspi.Registry.stop() and False)
     pyatspi.Registry.start()
-    pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:showing")
+    for listener, kind in listeners:
+        pyatspi.Registry.deregisterEventListener(listener, kind)
     return heard
+
+
+def check_picker_items(picker):
+    """The picker's one child is its list, whose items are the suppliers."""
+    if picker.childCount != 1 or picker[0] is None or picker[0].getRole() != pyatspi.ROLE_LIST:
+        fail(f"the picker's children are {[child.getRoleName() for child in picker if child]}, not its list")
+    suppliers = [item.name for item in picker[0] if item is not None]
+    if suppliers != ["Orbo", "Tuvik", "Galdren", "Fenno"]:
+        fail(f"the picker's list holds {suppliers}")
+
+
+def check_edits_keep_the_bound(field, calculate, result):
+    """Edits over the bus stay within the field's 65,536 characters: one that
+    would not fit is refused whole, never cut; an offset past the text is its
+    end, never blanks; and what the field keeps is what Calculate reads."""
+    editable = field.queryEditableText()
+
+    def expect(what, text):
+        shown = text_of(field)
+        if shown != text:
+            fail(f"{what}: the field holds {len(shown)} characters, {shown[:20]!r}..., not {text[:20]!r}")
+
+    editable.setTextContents("100")
+    expect("new contents", "100")
+    editable.insertText(1000000, "5", 1)
+    expect("an insert far past the end", "1005")
+    editable.insertText(-3, "2", 1)
+    expect("an insert before the start", "21005")
+    editable.deleteText(0, 1)
+    expect("a delete", "1005")
+    editable.setTextContents("7" * 70000)
+    expect("new contents of 70,000 digits", "1005")
+    editable.insertText(2, "1" * 1000000, 1000000)
+    expect("an insert of a million digits", "1005")
+    editable.setTextContents("\U0001F600" * 40000)
+    expect("new contents of 40,000 emoji", "1005")
+    full = "1." + "0" * 65534
+    editable.setTextContents(full)
+    expect("new contents that fill the field", full)
+    editable.setTextContents("1005")
+    press(calculate)
+    wait_for("the result of the edited amount", lambda: True if text_of(result) == "904.50 g" else None)
 
 
 def main():
@@ -112,10 +163,12 @@ def main():
         fail(f"the result box is a {result.getRoleName()}, not read-only text")
     if result.description != "empty":
         fail(f"the result box says {result.description!r} before the first result, not 'empty'")
+    check_picker_items(picker)
+    check_edits_keep_the_bound(field, calculate, result)
 
     field.queryEditableText().setTextContents("100")
     for press_number in (1, 2):
-        heard = notifications_during(lambda: press(calculate))
+        heard = announcements_during(lambda: press(calculate))
         if heard != ["90.00 g"]:
             fail(f"Calculate press {press_number} announced {heard}, not ['90.00 g']")
     if text_of(result) != "90.00 g" or result.description:
@@ -133,7 +186,8 @@ def main():
     wait_for("the maker notice to close", lambda: None if any(
         n.name == "Zandel Enterprise 2025" and n.getState().contains(pyatspi.STATE_SHOWING)
         for n in walk(app)) else True)
-    print("accessibility bus: tree and heading read, amount set, Calculate pressed twice and 90.00 g announced "
+    print("accessibility bus: tree and heading read, the picker's suppliers listed, edits kept within the field's "
+          "bound, amount set, Calculate pressed twice and 90.00 g announced "
           "each time, result box focused and read, maker notice read and answered")
 
 

@@ -197,6 +197,91 @@ def said_once(spoken, text, what):
         fail(f"{what}: Orca said {text!r} {count} times: {spoken}")
 
 
+def never_said(spoken, text, what):
+    if any(text in utterance for utterance in spoken):
+        fail(f"{what}: Orca said {text!r}: {spoken}")
+
+
+def said_before(spoken, marker):
+    """What Orca said before the first utterance holding marker."""
+    for index, utterance in enumerate(spoken):
+        if marker in utterance:
+            return spoken[:index]
+    return spoken
+
+
+def check_field_focus_entry(talk):
+    """The field holding 100, entered and left by Tab and Shift+Tab, from
+    and to the picker and the minimise control: Orca reads it once as
+    wholly selected, never as "10", and says nothing of the selection as
+    the focus leaves. Starts and ends with the focus in the field."""
+    for keys, what, expected in (
+            ("Tab", "the picker after the field", ["Select Plug", "Orbo"]),
+            ("shift+Tab", "the field by Shift+Tab from the picker", ["Enter Amount", "100 selected"]),
+            ("shift+Tab", "the minimise control after the field", ["Minimize"]),
+            ("Tab", "the field by Tab from the minimise control", ["Enter Amount", "100 selected"])):
+        spoken = talk.press(keys, what, expected)
+        never_said(spoken, "unselected", what)
+        never_said(spoken, "10 selected.", what)
+        if "Enter Amount" in expected:
+            said_once(spoken, "100", what)
+
+
+def check_empty_calculate(talk):
+    """After Brusk's ∞ and a change to another supplier, Calculate with the
+    amount emptied writes nothing, and Orca hears nothing of it. Starts with
+    the focus on the red button, after Brusk's result."""
+    talk.press("shift+Tab", "the picker on Brusk", ["Select Plug", "Brusk"])
+    talk.press("Home", "the picker after Home", ["Orbo"])
+    talk.press("shift+Tab", "the field again", ["Enter Amount", "100 selected"])
+    talk.press("BackSpace Tab Tab", "Calculate with the amount emptied", ["Calculate"])
+    spoken = talk.press("space Tab", "the result box after Calculate with no amount", ["Real Amount", "∞"])
+    quiet = said_before(spoken, "Real Amount")
+    never_said(quiet, "∞", "Calculate with no amount")
+    never_said(quiet, "notification", "Calculate with no amount")
+
+
+def check_copy(talk):
+    """Ctrl+C and the menu's Copy in the result box are each confirmed once:
+    Orca 48 confirms Ctrl+C itself, the program the rest. Orca 48 may speak
+    a confirmation after the next focus, so the two are counted together
+    once both are heard and the focus has moved on and back. Starts and
+    ends with the focus on the result box."""
+    mark = talk.desktop.mark()
+    talk.press("ctrl+c", "Ctrl+C", ["Copied"])
+    talk.press("shift+F10", "the result box's menu", ["Copy."])
+    talk.press("Return", "the menu's Copy", ["Copied"])
+    talk.press("Tab", "About after copying", ["About"])
+    talk.press("shift+Tab", "the result box again", ["Real Amount", "130.00 g"])
+    spoken = talk.desktop.spoken(mark)
+    copied = sum(utterance.count("Copied") for utterance in spoken)
+    if copied != 2:
+        fail(f"Ctrl+C and the menu's Copy: Orca confirmed {copied} copies, not one each: {spoken}")
+
+
+def logged_since(desktop, mark):
+    """Orca's whole debug log since the mark."""
+    with open(desktop.log, encoding="utf-8", errors="replace") as log:
+        log.seek(mark)
+        return log.read()
+
+
+def check_neresh(talk):
+    """The red NEŘEŠ, focused, is described: what it means and what to do.
+    Orca 48 reuses what it generated of an object until it clears that
+    cache, every two seconds ("GENERATOR: Clearing cache." in its log), and
+    it spoke the button just before, without a description; so the check
+    leaves the button and comes back once Orca 48 has cleared it. Starts and
+    ends with the focus on the button."""
+    talk.press("Tab", "the result box after Brusk's result", ["Real Amount", "∞"])
+    mark = talk.desktop.mark()
+    if "GENERATOR: Clearing cache." in logged_since(talk.desktop, 0):
+        wait_for("Orca 48 clearing what it generated",
+                 lambda: "GENERATOR: Clearing cache." in logged_since(talk.desktop, mark), 5)
+    talk.press("shift+Tab", "the button turned red", ["NEŘEŠ", "Shown in red: Brusk gives no result.",
+                                                      "Pick another supplier to calculate."])
+
+
 def main(program):
     need_tools("Xvfb", "openbox", "xdotool", "xprop", "speech-dispatcher", "/usr/bin/orca")
     desktop = Desktop()
@@ -205,6 +290,7 @@ def main(program):
         talk = Conversation(desktop, program)
         talk.start()
         talk.type("100", "the field echoing 100", ["1", "0", "0"])
+        check_field_focus_entry(talk)
         talk.press("Tab", "the picker", ["Select Plug", "Orbo"])
         for key, supplier in (("Down", "Tuvik"), ("End", "Fenno"), ("Up", "Galdren"), ("Home", "Orbo"),
                               ("Down", "Tuvik"), ("Down", "Galdren")):
@@ -222,7 +308,8 @@ def main(program):
             fail(f"flat review read the result box's line as {flat}")
         talk.press("KP_Home", "flat review of the line above", ["Real Amount"])
         talk.press("shift+F10", "the result box's menu by Shift+F10", ["Copy"])
-        desktop.key("Escape")
+        talk.press("Escape", "the result box after its menu", ["Real Amount", "130.00 g"])
+        check_copy(talk)
         talk.press("Tab", "About", ["About"])
         talk.press("space", "the maker notice", ["Zandel Enterprise 2025", "OK"])
         talk.press("Escape", "the return from the notice", ["About"])
@@ -242,12 +329,15 @@ def main(program):
         talk.press("End", "the picker after End", ["Brusk"])
         talk.press("Tab", "Calculate with Brusk", ["Calculate"])
         talk.press("space", "Calculate pressed with Brusk", ["∞"])
-        talk.press("Tab shift+Tab", "the button turned red", ["NEŘEŠ"])
+        check_neresh(talk)
         talk.press("space", "NEŘEŠ pressed by Space", ["∞"])
+        check_empty_calculate(talk)
     finally:
         desktop.stop()
-    print("orca: launch, field, picker and each supplier it moved to, Calculate's result said on each press, "
-          "the result box's caption and result once, the notices and the way back to About, Brusk's result")
+    print("orca: launch, field, its focus entered and left without selection noise, picker and each supplier "
+          "it moved to, Calculate's result said on each press, the result box's caption and result once, each "
+          "copy confirmed once, the notices and the way back to About, Brusk's result, NEŘEŠ described, "
+          "Calculate with no amount silent")
 
 
 if __name__ == "__main__":

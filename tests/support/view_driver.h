@@ -198,4 +198,17 @@ inline bool pressOk(QMessageBox *box)
     return true;
 }
 
+// Presses About five times, answering each notice with "OK", and answers
+// the unlock notice that follows; false when a notice was missing on the way.
+inline bool unlockBrusk(const QWidget &view)
+{
+    for (int press = 0; press < 5; ++press) {
+        click(aboutButton(view));
+        if (!pressOk(openNotice())) {
+            return false;
+        }
+    }
+    return pressOk(openNotice()); // the unlock notice
+}
+
 } // namespace tovracalc::testing

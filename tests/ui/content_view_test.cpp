@@ -71,18 +71,6 @@ private:
     bool m_set;
 };
 
-// False when a notice was missing on the way.
-bool unlockBrusk(ContentView &view)
-{
-    for (int press = 0; press < 5; ++press) {
-        click(aboutButton(view));
-        if (!pressOk(openNotice())) {
-            return false;
-        }
-    }
-    return pressOk(openNotice()); // the unlock notice
-}
-
 } // namespace
 
 class ContentViewTest : public QObject
