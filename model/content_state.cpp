@@ -58,20 +58,19 @@ void ContentState::pickPlug(Plug plug)
     plugChanged();
 }
 
-bool ContentState::calculate()
+void ContentState::calculate()
 {
     if (amount.empty()) {
-        return false;
+        return;
     }
     if (selectedPlug == Plug::brusk) {
         realAmount = infinitySign;
         bruskActivated = true;
-        return true;
+        return;
     }
     const double value = parseAmount(amount).value_or(0.0);
     realAmount = formatGrams(value * multiplier(selectedPlug));
     bruskActivated = false;
-    return true;
 }
 
 void ContentState::pressAbout()

@@ -32,9 +32,9 @@ struct ContentState
     // The picker's choice. A supplier it does not offer is ignored; a change
     // of supplier runs plugChanged.
     void pickPlug(Plug plug);
-    // Writes the result for the amount and supplier, and says whether it
-    // did: an empty amount writes nothing and changes nothing.
-    bool calculate();
+    // Writes the result for the amount and supplier; an empty amount writes
+    // nothing and changes nothing.
+    void calculate();
     void pressAbout();
     // The maker notice closing, with its "OK" (acknowledged) or otherwise;
     // only "OK" runs acknowledgeNotice. Closing a notice that is not open

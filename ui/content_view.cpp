@@ -174,9 +174,10 @@ void ContentView::createConnections()
     // the one shown before: the person asked for it. One that wrote nothing
     // (an empty amount) would only repeat an old result.
     connect(m_calculateButton, &QPushButton::clicked, this, [this] {
-        const bool calculated = m_state.calculate();
+        const bool writesAResult = !m_state.amount.empty();
+        m_state.calculate();
         refresh();
-        if (calculated) {
+        if (writesAResult) {
             m_resultBox->announceResult();
         }
     });

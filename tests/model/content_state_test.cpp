@@ -96,7 +96,7 @@ TEST_P(Calculate, writesTheResultAndNothingButTheResultAndButtonLook)
     ContentState state = withAmount(row.amount, row.plug);
     const ContentState before = state;
 
-    EXPECT_TRUE(state.calculate());
+    state.calculate();
 
     EXPECT_EQ(state.realAmount, row.expected);
     EXPECT_EQ(state.bruskActivated, row.plug == Plug::brusk);
@@ -137,7 +137,7 @@ TEST_P(CalculateWithEmptyAmount, changesNothing)
     ASSERT_EQ(state.realAmount, "\u221E");
     const ContentState before = state;
 
-    EXPECT_FALSE(state.calculate());
+    state.calculate();
 
     EXPECT_EQ(state, before);
 }
