@@ -10,8 +10,10 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QVersionNumber>
 
 namespace tovracalc {
 
@@ -22,8 +24,12 @@ namespace {
 // object's selected text or name is what the clipboard now holds, and the
 // box has no selection and is named by its caption. Neither confirms a copy
 // from a menu. Orca 48 comes with Qt 6.8 (Debian 13), Orca 43 with Qt 6.4
-// (Debian 12).
-constexpr bool screenReaderConfirmsCopyKey = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+// (Debian 12): the Qt that runs tells them apart, as the Debian 12 package
+// also runs on Debian 13.
+bool screenReaderConfirmsCopyKey()
+{
+    return QLibraryInfo::version() >= QVersionNumber(6, 8);
+}
 
 } // namespace
 
@@ -120,7 +126,7 @@ void ResultBox::copyResult(const QString &result, bool byCopyKey)
         return;
     }
     QGuiApplication::clipboard()->setText(result);
-    if (!byCopyKey || !screenReaderConfirmsCopyKey) {
+    if (!byCopyKey || !screenReaderConfirmsCopyKey()) {
         //: What a screen reader says once Copy or Ctrl+C has put the result
         //: on the clipboard.
         announce(this, tr("Copied to clipboard"));

@@ -12,8 +12,10 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QVersionNumber>
 
 using namespace tovracalc::testing;
 using tovracalc::ContentView;
@@ -329,7 +331,7 @@ void AccessibilityTest::copyIsConfirmedOnce_data()
     const QStringList copied{QStringLiteral("Copied to clipboard")};
     // Orca 48, which comes with Qt 6.8, confirms a Ctrl+C by itself; told
     // again, it would say it twice. Orca 43, with Qt 6.4, does not.
-    const QStringList byCopyKey = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? QStringList() : copied;
+    const QStringList byCopyKey = QLibraryInfo::version() >= QVersionNumber(6, 8) ? QStringList() : copied;
     QTest::newRow("Ctrl+C") << "100" << false << byCopyKey;
     QTest::newRow("the menu's Copy") << "100" << true << copied;
     QTest::newRow("Ctrl+C before any result copies and tells nothing") << QString() << false << QStringList();
