@@ -5,8 +5,11 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QWindow>
-#include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformnativeinterface.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
 
 namespace tovracalc {
 
@@ -43,6 +46,25 @@ void sendMoveResize(xcb_connection_t *connection, const QWindow &window, QPoint 
     xcb_flush(connection);
 }
 
+// Where a global position lies on the X screen, in the server's pixels. The
+// window has not moved since the press, so the server can translate the
+// point from the window's own pixels, which are Qt's scaled by the window's
+// ratio; Qt's own mapping to screen pixels is not public.
+std::optional<QPoint> nativeRootPosition(xcb_connection_t *connection, const QWindow &window,
+                                         const QPointF &at)
+{
+    const QPointF local = QPointF(window.mapFromGlobal(at.toPoint())) * window.devicePixelRatio();
+    const auto cookie = xcb_translate_coordinates(connection, static_cast<xcb_window_t>(window.winId()),
+                                                  rootWindow(window), static_cast<int16_t>(qRound(local.x())),
+                                                  static_cast<int16_t>(qRound(local.y())));
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+        xcb_translate_coordinates_reply(connection, cookie, nullptr), &std::free);
+    if (!reply) {
+        return std::nullopt;
+    }
+    return QPoint(reply->dst_x, reply->dst_y);
+}
+
 // Qt's own startSystemMove tells an X11 window manager that the move starts
 // where the pointer is now, past the drag distance, and the window then
 // trails the pointer by that distance. Told the point where the button went
@@ -56,10 +78,14 @@ void startMove(QWindow &window, const QPointF &pressedAt)
         window.startSystemMove();
         return;
     }
-    const QPoint root = QHighDpi::toNativeGlobalPosition(pressedAt, &window).toPoint();
+    const std::optional<QPoint> root = nativeRootPosition(connection, window, pressedAt);
+    if (!root) {
+        window.startSystemMove();
+        return;
+    }
     // The window manager can take the pointer only once the program lets it go.
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-    sendMoveResize(connection, window, root, moveDirection);
+    sendMoveResize(connection, window, *root, moveDirection);
 }
 
 } // namespace
