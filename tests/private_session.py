@@ -155,6 +155,19 @@ def _reap():
             return
 
 
+def _wait_reaping(pid):
+    """Waits for the test to end, collecting meanwhile every other process
+    that ends below the helper: what is daemonised comes back to it, and a
+    process nobody collects stays in the process table, looking alive to
+    anyone who checks on it with kill -0. Returns the test's status as a
+    shell gives it."""
+    while True:
+        ended, status = os.waitpid(-1, 0)
+        if ended == pid:
+            code = os.waitstatus_to_exitcode(status)
+            return 128 - code if code < 0 else code
+
+
 def _alive(pid):
     try:
         with open(f"/proc/{pid}/stat") as text:
@@ -296,7 +309,9 @@ class Session:
 
     def start_bus(self):
         read, write = os.pipe()
-        address = "unix:path=" + os.path.join(self.env["XDG_RUNTIME_DIR"], "bus")
+        # Not at XDG_RUNTIME_DIR/bus, where libdbus looks when no address is
+        # set: a test that unsets the address must find no bus there.
+        address = "unix:path=" + os.path.join(self.folder("dbus"), "session")
         process, log = self.spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                                                   f"--address={address}", f"--print-address={write}"],
                                   self.env, pass_fds=[write])
@@ -415,18 +430,19 @@ def main(arguments):
     test = None
 
     def forward(number, _frame):
-        if test is not None and test.poll() is None:
-            test.send_signal(signal.SIGTERM)
-        else:
+        if test is None:
             raise SystemExit(128 + number)
+        try:
+            os.kill(test.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, forward)
     try:
         session.start(xvfb=options.xvfb, sway=options.sway, openbox=options.openbox, atspi=options.atspi,
                       orca=options.orca)
         test = subprocess.Popen(options.command, env=session.env, preexec_fn=_end_with_parent)
-        status = test.wait()
-        return 128 - status if status < 0 else status
+        return _wait_reaping(test.pid)
     except StartFailure as failure:
         print(f"private session: {failure}", file=sys.stderr)
         return 1
