@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Checks the built Debian packages in DEB_DIR: lintian finds no error or
+# Proves the built Debian packages in DEB_DIR: lintian finds no error or
 # warning in the source or the binary package, the package holds exactly the
-# files it should, its desktop entry and metainfo validate, its session bus
-# service starts /usr/bin/tovracalc, its manual page formats, and the packaged
-# program, started on a virtual X display, shows its
-# 400 x 500 window and ends with 0 on Ctrl+Q.
+# files it should, its desktop entry and metainfo validate, its
+# session bus service starts /usr/bin/tovracalc, its manual page formats,
+# and the packaged program, started on a virtual X display in a private
+# session, shows its 400 x 500 window and ends with 0 on Ctrl+Q.
 set -euo pipefail
 deb_dir=$1
 here=$(dirname "$(realpath "$0")")
