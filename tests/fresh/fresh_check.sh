@@ -139,6 +139,43 @@ teardown() {
     rm -rf --one-file-system "$root"
 }
 
+# The processes below process $1, its children first.
+descendants() {
+    local child
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+
+# Run in a root without a display: the way to a virtual display that
+# ./dev run suggests must start the program on one. It installs xvfb
+# first, which can take minutes; the program it starts is looked for among
+# the suggestion's own processes and ended by its id.
+# shellcheck disable=SC2016 # expanded in the root
+virtual_display='hint=$(./dev run 2>&1 >/dev/null | sed -n "s/.*on a virtual one: //p")
+    echo "./dev run suggests: $hint"
+    [ -n "$hint" ] || exit 1
+    bash -c "$hint" &
+    launcher=$! program=
+    for _ in $(seq 1500); do
+        for process in $(descendants "$launcher"); do
+            [ "$(cat /proc/$process/comm 2>/dev/null)" = tovracalc ] &&
+                tr "\0" "\n" </proc/$process/environ | grep -q "^DISPLAY=:" && program=$process
+        done
+        [ -n "$program" ] && break
+        kill -0 "$launcher" 2>/dev/null || break
+        sleep 0.2
+    done
+    if [ -n "$program" ]; then
+        echo "the program runs on a virtual display: process $program"
+        kill "$program"
+    else
+        kill "$launcher" 2>/dev/null
+    fi
+    wait "$launcher" || true
+    [ -n "$program" ]'
+
 # The processes running inside the root, one "PID NAME" a line.
 processes_in() {
     local root=$1 link pid
@@ -255,22 +292,7 @@ check_release() {
         in_root "$root" 'test -x build/release/app/tovracalc' || fail "$release: ./dev run built no program"
         # Without a display, what it suggests must start the program on a
         # virtual one, installing what that needs.
-        step "$root" "$release: ./dev run's way to a virtual display" \
-            'hint=$(./dev run 2>&1 >/dev/null | sed -n "s/.*on a virtual one: //p"); echo "hint: $hint"
-             [ -n "$hint" ] || exit 1
-             bash -c "$hint" &
-             for _ in $(seq 300); do
-                 for process in /proc/[0-9]*; do
-                     [ "$(cat $process/comm 2>/dev/null)" = tovracalc ] &&
-                         tr "\0" "\n" <$process/environ | grep -q "^DISPLAY=:" && started=${process#/proc/}
-                 done
-                 [ -n "${started:-}" ] && break
-                 sleep 0.2
-             done
-             [ -n "${started:-}" ] && echo "the program runs on a virtual display, process $started" &&
-                 kill "$started"
-             wait $! || true
-             [ -n "${started:-}" ]'
+        step "$root" "$release: ./dev run's way to a virtual display" "$(declare -f descendants); $virtual_display"
         step "$root" "$release: ./dev test quick" './dev test quick'
         step "$root" "$release: ./dev package" './dev package'
     fi
