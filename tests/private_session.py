@@ -388,11 +388,11 @@ class Session:
         if orca:
             self.start_orca()
 
-    def stop(self, leave_out=()):
+    def stop(self):
         """Stops what the test left running, then the components, newest first,
         then anything else still below this process; deletes the folders."""
         started = {process.pid for _, process in self.components}
-        left = [pid for pid in descendants() if pid not in started and pid not in leave_out]
+        left = [pid for pid in descendants() if pid not in started]
         if left:
             terminate(left)
         for _, process in reversed(self.components):

@@ -188,7 +188,7 @@ processes_in() {
 }
 
 # A stand-in for a contributor's desktop: an X server of the check's own,
-# its socket and lock file visible inside the root, whose root window
+# its socket visible inside the root, whose root window
 # carries the address of an accessibility bus as a desktop with
 # accessibility on has it. Sets desktop_display and desktop_server.
 start_desktop() {
@@ -204,7 +204,8 @@ start_desktop() {
     mkdir -p "$root/tmp/.X11-unix"
     touch "$root/tmp/.X11-unix/X$desktop_display"
     mount --bind "/tmp/.X11-unix/X$desktop_display" "$root/tmp/.X11-unix/X$desktop_display"
-    cp "/tmp/.X$desktop_display-lock" "$root/tmp/"
+    # Xvfb makes no lock file when it picks its own number; a desktop's server has one.
+    [ ! -e "/tmp/.X$desktop_display-lock" ] || cp "/tmp/.X$desktop_display-lock" "$root/tmp/"
     xprop -display ":$desktop_display" -root -f AT_SPI_BUS 8s -set AT_SPI_BUS \
         "unix:path=/run/user/1000/at-spi/bus_0,guid=0123456789abcdef0123456789abcdef"
 }
