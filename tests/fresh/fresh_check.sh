@@ -21,7 +21,8 @@
 # install and build everything and fail for the display alone, and without
 # any display the way to a virtual one it suggests must start the program.
 #
-# Each root's tarball and the .deb files apt downloads are kept between runs
+# The releases are checked side by side. Each root's tarball and the .deb
+# files apt downloads are kept between runs
 # in $TOVRACALC_FRESH_CACHE (default /var/cache/tovracalc-fresh), outside the
 # clone. Each root is unmounted and deleted afterwards, also on failure.
 #
@@ -240,11 +241,12 @@ install_start_purge() {
         fail "tovracalc is still installed after apt-get purge"
 }
 
-# The whole check in one fresh root of the release.
+# The whole check in one fresh root of the release; then, when an older
+# release is named, the package built there, once its check has passed.
 check_release() {
     # root is not local: the EXIT trap that deletes it runs after the
     # function has returned (each release is checked in a subshell).
-    local release=$1 form=$2 started=$SECONDS tarball
+    local release=$1 form=$2 older=$3 started=$SECONDS tarball
     # Checks of one release take turns: they share its tarball, its apt
     # downloads (and apt's lock on them) and its log.
     mkdir -p "$cache/logs"
@@ -300,27 +302,43 @@ check_release() {
     log "$release: lintian on the source and binary packages (in ./dev package), as it reported:"
     sed -n '/^lintian v\?[0-9]/,/^lintian: no error or warning/p' "$release_log" >&2
     install_start_purge "$root" "./build/deb/tovracalc_*.deb"
-    if [ -n "${older_package:-}" ]; then
-        log "$release: the package built on ${older_package_release}"
-        cp "$older_package" "$root/root/tovracalc/build/"
-        install_start_purge "$root" "./build/$(basename "$older_package")"
-    fi
     mkdir -p "$work/$release"
     cp "$root"/root/tovracalc/build/deb/tovracalc_*.deb "$work/$release/"
+    if [ -n "$older" ]; then
+        until [ -s "$work/$older.status" ]; do sleep 1; done
+        [ "$(cat "$work/$older.status")" = 0 ] || fail "$release: the $older check failed: no package of $older to install"
+        log "$release: the package built on $older"
+        cp "$work/$older"/tovracalc_*.deb "$root/root/tovracalc/build/"
+        install_start_purge "$root" "./build/$(basename "$work/$older"/tovracalc_*.deb)"
+    fi
     log "$release: passed in $((SECONDS - started)) s"
 }
 
+# The releases are checked side by side, each in a root of its own: while
+# one compiles, the other's apt, dpkg, lintian and tests that wait on
+# windows run, which on two cores is minutes. Each writes its status into
+# $work/RELEASE.status as it ends.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ $# -gt 0 ] || set -- "${default_releases[@]}"
-older_package= older_package_release=
+older= checks=()
 for named in "$@"; do
     release=${named%%:*}
     form=${named#*:}
     [ "$form" != "$named" ] || form=full
     case "$form" in full | quick) ;; *) fail "form $form is neither full nor quick" ;; esac
-    (check_release "$release" "$form")
-    older_package=$(ls "$work/$release"/tovracalc_*.deb)
-    older_package_release=$release
+    (
+        status=0
+        (check_release "$release" "$form" "$older") || status=$?
+        echo "$status" >"$work/$release.status"
+        exit "$status"
+    ) &
+    checks+=($!)
+    older=$release
 done
+failed=0
+for check in "${checks[@]}"; do
+    wait "$check" || failed=1
+done
+[ "$failed" -eq 0 ] || fail "a release's check failed (see above)"
 log "all passed: $*"
