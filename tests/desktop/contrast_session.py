@@ -14,10 +14,9 @@ and platform theme out, so none of theirs chooses the program's palette:
 import os
 import subprocess
 import sys
-import time
 
-from desktop_session import (GRADIENT_START, fail, near, need_tools, read_ppm, run_checks, run_tool, session, stop,
-                             wait_for)
+from desktop_session import (GRADIENT_START, Accessibility, fail, near, need_tools, read_ppm, run_checks, run_tool,
+                             session, stop, wait_for)
 
 here = os.path.dirname(os.path.abspath(__file__))
 CONTRAST = "org.freedesktop.appearance contrast u"
@@ -72,9 +71,10 @@ class Desktop:
         self.portal.stdin.write(f"{CONTRAST} {contrast}\n")
         self.portal.stdin.flush()
 
-    def key(self, *keys):
+    def key(self, *keys, until, what):
+        """Presses the keys, then waits until the program shows their effect."""
         self.run("xdotool", "key", "--clearmodifiers", *keys)
-        time.sleep(0.3)
+        return wait_for(what, until, 10)
 
     def screenshot(self):
         return read_ppm(run_tool(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env))[2]
@@ -161,17 +161,37 @@ def main(program):
     try:
         desktop.start(contrast=1)
         wait_for("the window plain, read from the portal at start", lambda: plain(desktop.corners()), 10)
+        a11y = Accessibility()
+
+        def focus_on(role, name=None):
+            def held():
+                focused = a11y.focused()
+                return focused is not None and focused[0] == role and name in (None, focused[1])
+            return held
         desktop.run("xdotool", "type", "100")
-        desktop.key("Tab", "Tab", "space")  # the picker, Calculate, pressed
+        desktop.key("Tab", "Tab", "space", what="a result after Calculate",  # the picker, Calculate, pressed
+                    until=lambda: any(shown.endswith(" g") for shown in a11y.results()))
         least, boxes = every_text_at_seven(desktop, texts, "with a result")
         button = dict(boxes)["Calculate"]
         calculate = fill_luminance(desktop.screenshot(), button)
-        for _ in range(5):  # About five times, each notice answered; then the unlock notice
-            desktop.key("Tab", "Tab", "space")
-            desktop.key("Return")
-            desktop.key("shift+Tab", "shift+Tab")
-        desktop.key("Return")
-        desktop.key("shift+Tab", "shift+Tab", "shift+Tab", "End", "Tab", "space")  # Brusk, Calculate
+        on_about = focus_on(a11y.pyatspi.ROLE_PUSH_BUTTON, "About")
+        desktop.key("Tab", "Tab", what="the focus on About", until=on_about)
+        maker = desktop.key("space", what="the maker notice", until=a11y.showing_notice_texts)
+        for press in range(5):  # About five times, each notice answered; then the unlock notice
+            if press:
+                desktop.key("space", what=f"maker notice {press + 1}",
+                            until=lambda: a11y.showing_notice_texts() == maker)
+            if press < 4:
+                desktop.key("Return", what=f"maker notice {press + 1} answered",
+                            until=lambda: not a11y.showing_notice_texts() and on_about())
+        desktop.key("Return", what="the unlock notice after the fifth",
+                    until=lambda: a11y.showing_notice_texts() not in ([], maker))
+        desktop.key("Return", what="the unlock notice answered and the focus back",
+                    until=lambda: not a11y.showing_notice_texts() and a11y.focused() is not None)
+        desktop.key("shift+Tab", "shift+Tab", "shift+Tab", what="the focus on the picker",
+                    until=focus_on(a11y.pyatspi.ROLE_COMBO_BOX))
+        desktop.key("End", "Tab", "space", what="NEŘEŠ after calculating with Brusk",  # Brusk, Calculate
+                    until=lambda: "NEŘEŠ" in dict(texts.boxes()))
         warned, boxes = every_text_at_seven(desktop, texts, "with the warning")
         if "NEŘEŠ" not in dict(boxes):
             fail(f"no NEŘEŠ after calculating with Brusk; the window shows {sorted(dict(boxes))}")

@@ -239,6 +239,16 @@ class Accessibility:
                     return x, y
         fail("no background clear of the window's controls")
 
+    def focused(self):
+        """(role, name) of the control that holds the keyboard focus in any
+        of the program's windows, or None."""
+        app = self.application()
+        for window in app if app is not None else []:
+            for node in self.walk(window) if window is not None else []:
+                if node.getState().contains(self.pyatspi.STATE_FOCUSED):
+                    return node.getRole(), node.name
+        return None
+
     def showing_notice_texts(self):
         app = self.application()
         if app is None:
