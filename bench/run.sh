@@ -2,8 +2,9 @@
 # Runs the benchmarks built in BENCH_DIR against PROGRAM: start-up, footprint
 # and idle CPU of TovraCalc against a bare Qt window, new windows' first frame
 # and memory, and a second launch while TovraCalc runs, on Xvfb; then the
-# response benchmark through the real widgets, offscreen. Each probe has a
-# session bus of its own, where only its TovraCalc runs. "smoke" runs each
+# response benchmark through the real widgets, offscreen. Each probe runs in a
+# private session (tests/private_session.py) with a session bus of its own,
+# where only its TovraCalc runs. "smoke" runs each
 # once, briefly, so that a broken benchmark is noticed; its figures mean
 # nothing.
 #
@@ -13,24 +14,26 @@ bench=$1
 here=$(dirname "$(realpath "$0")")
 program=$2
 if [ "$3" = smoke ]; then
-    startup=(1 1 1) cycles=(3) launches=(2) response=(--benchmark_min_time=0.001) chatter=/dev/stderr
+    startup=(1 1 1) cycles=(3) launches=(2) response=(--benchmark_min_time=0.001) chatter=.
 else
-    # The figures' tables are easier to read without the bus's and Qt's chatter.
-    startup=("$3" 5 11) cycles=() launches=() chatter=/dev/null
+    # The figures' tables are easier to read without Qt's chatter; a
+    # component of the private session that cannot start still says so.
+    startup=("$3" 5 11) cycles=() launches=() chatter='^private session:'
     response=(--benchmark_repetitions=10 --benchmark_report_aggregates_only=true)
 fi
 
+session=$here/../tests/private_session.py
 echo "== start-up and footprint on Xvfb ($(date -u +%F), $(nproc) cores)"
-dbus-run-session -- "$here/../tests/on_xvfb.sh" 800x600 "$bench/startup_probe" "${startup[@]}" \
-    "TovraCalc=16de3c:$program" "floor=efefef:$bench/floor_window" 2>"$chatter"
+"$session" --xvfb 800x600 -- "$bench/startup_probe" "${startup[@]}" \
+    "TovraCalc=16de3c:$program" "floor=efefef:$bench/floor_window" 2> >(grep -- "$chatter" >&2 || true)
 echo
 echo "== windows opened with Ctrl+N and closed with Ctrl+W on Xvfb"
-dbus-run-session -- "$here/../tests/on_xvfb.sh" 1280x1200 "$bench/window_probe" "$program" "${cycles[@]}" \
-    2>"$chatter"
+"$session" --xvfb 1280x1200 -- "$bench/window_probe" "$program" "${cycles[@]}" \
+    2> >(grep -- "$chatter" >&2 || true)
 echo
 echo "== a second launch while TovraCalc runs, on Xvfb"
-dbus-run-session -- "$here/../tests/on_xvfb.sh" 1280x1200 "$bench/launch_probe" "$program" "${launches[@]}" \
-    2>"$chatter"
+"$session" --xvfb 1280x1200 -- "$bench/launch_probe" "$program" "${launches[@]}" \
+    2> >(grep -- "$chatter" >&2 || true)
 echo
 echo "== response through the real widgets (offscreen)"
-QT_QPA_PLATFORM=offscreen "$bench/response_benchmark" "${response[@]}"
+"$session" --env QT_QPA_PLATFORM=offscreen -- "$bench/response_benchmark" "${response[@]}"

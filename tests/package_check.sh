@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Checks the built Debian packages in DEB_DIR: lintian finds no error or
+# Proves the built Debian packages in DEB_DIR: lintian finds no error or
 # warning in the source or the binary package, the package holds exactly the
-# files it should, its desktop entry and metainfo validate, its session bus
-# service starts /usr/bin/tovracalc, its manual page formats, and the packaged
-# program, started on a virtual X display, shows its
-# 400 x 500 window and ends with 0 on Ctrl+Q.
+# files it should, depends on Qt and recommends what ships the Qt parts the
+# program loads at run time, its desktop entry and metainfo validate, its
+# session bus service starts /usr/bin/tovracalc, its manual page formats,
+# and the packaged program, started on a virtual X display in a private
+# session, shows its 400 x 500 window and ends with 0 on Ctrl+Q.
 set -euo pipefail
 deb_dir=$1
 here=$(dirname "$(realpath "$0")")
@@ -48,8 +49,16 @@ actual=$(cd "$scratch" && find . -type f -o -type l | LC_ALL=C sort)
 }
 ls "$deb_dir"/tovracalc-dbgsym_*.*deb >/dev/null 2>&1 || fail "no -dbgsym package was built"
 dpkg-deb -f "$package" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
-[ "$(dpkg-deb -f "$package" Recommends)" = "qt6-translations-l10n, qt6-wayland" ] ||
-    fail "Recommends is not qt6-translations-l10n and qt6-wayland"
+# What the program loads at run time beyond its libraries: Qt's Wayland
+# platform plugin, for Wayland sessions, and Qt's own German and Czech
+# texts. The package must recommend whichever package ships them here.
+recommends=$(dpkg-deb -f "$package" Recommends)
+for loaded in 'platforms/libqwayland-generic.so' 'translations/qtbase_de.qm' 'translations/qtbase_cs.qm'; do
+    owner=$(dpkg -S "*/qt6/plugins/$loaded" "*/qt6/$loaded" 2>/dev/null | head -n 1 | cut -d: -f1 || true)
+    [ -n "$owner" ] || fail "no installed package ships Qt's $loaded, to check the package's Recommends against"
+    grep -qE "(^|, )$owner( |,|$)" <<<"$recommends" ||
+        fail "the package does not recommend $owner, which ships Qt's $loaded: Recommends: $recommends"
+done
 
 desktop-file-validate "$scratch/usr/share/applications/org.tovracalc.TovraCalc.desktop"
 "$here/app/validate_metainfo.sh" "$scratch/usr/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml"
@@ -62,5 +71,5 @@ grep -qx 'Name=org.tovracalc.TovraCalc' "$service" && grep -qx 'Exec=/usr/bin/to
 warnings=$(zcat "$scratch/usr/share/man/man1/tovracalc.1.gz" | groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || fail "the packaged manual page: $warnings"
 
-"$here/on_xvfb.sh" 1024x768 "$here/app/window_e2e.sh" "$scratch/usr/bin/tovracalc"
+"$here/private_session.py" --xvfb 1024x768 -- "$here/app/window_e2e.sh" "$scratch/usr/bin/tovracalc"
 echo "package $(basename "$package"): files, manual page and packaged program as they should be"

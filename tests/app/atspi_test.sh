@@ -1,20 +1,11 @@
 #!/usr/bin/env bash
-# Runs the built program with Qt's accessibility bridge on, on a virtual
-# display in its own D-Bus session, and drives it with a real AT-SPI client.
-# Needs xdotool.
+# Proves that a screen reader's client can use the program over the
+# accessibility bus (AT-SPI): atspi_client.py says what it reads and does.
+# Run it in a private session with a display and the accessibility bus:
+#   tests/private_session.py --xvfb 1024x768 --atspi -- tests/app/atspi_test.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
 client=$(dirname "$(realpath "$0")")/atspi_client.py
-
-if [ -z "${TOVRACALC_INSIDE:-}" ]; then
-    runtime=$(mktemp -d)
-    trap 'rm -rf "$runtime"' EXIT
-    chmod 700 "$runtime"
-    export XDG_RUNTIME_DIR=$runtime TOVRACALC_INSIDE=1
-    # Not exec: the trap above removes the runtime folder once the session ends.
-    dbus-run-session -- "$(dirname "$(realpath "$0")")/../on_xvfb.sh" 1024x768 "$(realpath "$0")" "$program"
-    exit
-fi
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$program" &
 pid=$!

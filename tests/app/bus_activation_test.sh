@@ -1,23 +1,16 @@
 #!/usr/bin/env bash
-# D-Bus activation of an installed TovraCalc (run it on a virtual display): on a
-# session bus of its own that knows the prefix's service files, a call on the
-# program's name with no TovraCalc running starts one, which opens one
-# window; launching the installed desktop entry with gio, which activates it
-# over D-Bus, opens a second window in that same process; Ctrl+Q ends it
-# with 0. A call that asks for no window (an introspection) starts one that
-# opens none and ends by itself.
+# D-Bus activation of an installed TovraCalc: on a session bus that knows the
+# prefix's service files, a call on the program's name with no TovraCalc
+# running starts one, which opens one window; launching the installed
+# desktop entry with gio, which activates it over D-Bus, opens a second
+# window in that same process; Ctrl+Q ends it with 0. A call that asks for
+# no window (an introspection) starts one that opens none and ends by itself.
+# Run it in a private session with a display whose bus reads the prefix's
+# service folder (the bus takes its folders from XDG_DATA_DIRS as it starts):
+#   tests/private_session.py --env XDG_DATA_DIRS=PREFIX/share:/usr/share --xvfb 1024x768 -- \
+#       tests/app/bus_activation_test.sh PREFIX
 set -euo pipefail
 prefix=$(realpath "$1")
-
-if [ -z "${TOVRACALC_OWN_BUS:-}" ]; then
-    runtime=$(mktemp -d)
-    trap 'rm -rf "$runtime"' EXIT
-    chmod 700 "$runtime"
-    # The bus reads its service folders from XDG_DATA_DIRS as it starts.
-    XDG_RUNTIME_DIR=$runtime XDG_DATA_DIRS=$prefix/share:/usr/share TOVRACALC_OWN_BUS=1 \
-        dbus-run-session -- "$(realpath "$0")" "$prefix" 2> >(grep -v 'Failed to set fd limit' >&2)
-    exit
-fi
 
 source "$(dirname "$(realpath "$0")")/x11_windows.sh"
 

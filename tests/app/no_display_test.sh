@@ -5,15 +5,11 @@
 # runtime folder. Each time it must say so
 # in one line, "tovracalc: cannot open a display: REASON", and end with
 # status 1: no abort and no core file, though core files are on.
+# Run it in a private session, whose bus makes each start the only TovraCalc
+# there, not handed over to one already running:
+#   tests/private_session.py -- tests/app/no_display_test.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
-
-# On a session bus of its own, the program it starts is the only TovraCalc
-# there: not handed over to one already running, nor to another test's.
-if [ -z "${TOVRACALC_OWN_BUS:-}" ]; then
-    TOVRACALC_OWN_BUS=1 exec dbus-run-session -- "$(realpath "$0")" "$program" \
-        2> >(grep -v 'Failed to set fd limit' >&2)
-fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

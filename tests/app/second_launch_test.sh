@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Launches of the built program against each other on an X display of their
-# own (Xvfb, numbered by the server itself, so that tests running at the same
-# time never share one), each case on a session bus of its own:
+# Launches of the built program against each other on one X display, each
+# case on a session bus of its own:
 # - a second launch hands its window to the running process and ends with 0
 #   at once; the first then has two windows, the new one marked with the
 #   second launch's startup id, and Ctrl+Q in either ends it with 0;
@@ -18,6 +17,9 @@
 #   launches are two processes, each ending with 0 on its own, neither says
 #   a word about the bus, and none starts one (dbus-x11's dbus-launch would:
 #   it leaves a daemon running and writes under HOME).
+# Run it in a private session with a display; each case with a bus runs in a
+# session of its own on that display:
+#   tests/private_session.py --xvfb 1280x1024 -- tests/app/second_launch_test.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
 self=$(realpath "$0")
@@ -28,8 +30,6 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-chmod 700 "$scratch"
-export XDG_RUNTIME_DIR=$scratch
 
 source "$(dirname "$self")/x11_windows.sh"
 
@@ -205,32 +205,24 @@ case_no_bus() {
     echo "without a session bus ($1): two processes, each ended with 0, nothing said"
 }
 
-# Each case runs as this script again, so it can sit inside its own
-# dbus-run-session; the case's arguments follow the program's path.
+# Each case runs as this script again, so it can sit inside a session of its
+# own; the case's arguments follow the program's path.
 if [ -n "${TOVRACALC_CASE:-}" ]; then
     "case_$TOVRACALC_CASE" "${@:2}"
     exit
 fi
 
-# -noreset: between cases no client is left, and a server that resets then
-# refuses the next case's first connection while it does.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.05
-done
-[ -s "$scratch/display" ] || fail "Xvfb cannot start"
-export DISPLAY=:$(head -n 1 "$scratch/display")
+# A case in a private session of its own on this display, with a bus of its own.
+own_session() {
+    "$(dirname "$self")/../private_session.py" --keep DISPLAY --env TOVRACALC_CASE="$1" -- "$self" "$program" "${@:2}"
+}
 
 for quit_in in first newest; do
-    TOVRACALC_CASE=second_launch dbus-run-session -- "$self" "$program" "$quit_in" \
-        2> >(grep -v 'Failed to set fd limit' >&2)
+    own_session second_launch "$quit_in"
 done
-TOVRACALC_CASE=launch_while_quitting dbus-run-session -- "$self" "$program" 5 \
-    2> >(grep -v 'Failed to set fd limit' >&2)
+own_session launch_while_quitting 5
 for case in stopped_owner hostile_startup_ids; do
-    TOVRACALC_CASE=$case dbus-run-session -- "$self" "$program" 2> >(grep -v 'Failed to set fd limit' >&2)
+    own_session "$case"
 done
 (unset DBUS_SESSION_BUS_ADDRESS && TOVRACALC_CASE=no_bus "$self" "$program" "address unset")
 DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus TOVRACALC_CASE=no_bus "$self" "$program" "address unreachable"

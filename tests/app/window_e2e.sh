@@ -1,17 +1,13 @@
 #!/usr/bin/env bash
-# Starts the built program on an X display (a virtual one: tests/on_xvfb.sh) and checks
-# that it maps one 400 x 500 window titled "TovraCalc"; that Ctrl+N opens a
-# second such window beside it and Ctrl+W closes that one alone; and that
-# Ctrl+Q then ends the program with 0.
+# Proves that the program, started on an X display with no window manager,
+# maps one 400 x 500 window titled "TovraCalc"; that Ctrl+N opens a second
+# such window 30 px right of and below it and Ctrl+W closes that one alone;
+# and that Ctrl+Q then ends the program with 0.
+# Run it in a private session with a display, whose bus makes the program it
+# starts the only TovraCalc there:
+#   tests/private_session.py --xvfb 1024x768 -- tests/app/window_e2e.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
-
-# On a session bus of its own, the program it starts is the only TovraCalc
-# there: not handed over to one already running, nor to another test's.
-if [ -z "${TOVRACALC_OWN_BUS:-}" ]; then
-    TOVRACALC_OWN_BUS=1 exec dbus-run-session -- "$(realpath "$0")" "$program" \
-        2> >(grep -v 'Failed to set fd limit' >&2)
-fi
 
 source "$(dirname "$(realpath "$0")")/x11_windows.sh"
 

@@ -7,41 +7,19 @@ follows the portal's SettingChanged out of high contrast and back. Each text
 is measured as a tester does: the lightest and darkest pixel of its box on a
 screenshot, the boxes taken from what the program tells screen readers.
 
-Usage: contrast_session.py PROGRAM"""
+Run it in a private session, whose bus the portal serves on, with a display,
+openbox and the accessibility bus; the session keeps the caller's settings
+and platform theme out, so none of theirs chooses the program's palette:
+  tests/private_session.py --xvfb 1280x1024 --openbox --atspi -- tests/desktop/contrast_session.py PROGRAM"""
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
-from desktop_session import (GRADIENT_START, environment, fail, near, need_tools, read_ppm, run_checks, run_tool,
-                             stop, wait_for, wait_for_start)
+from desktop_session import (GRADIENT_START, Accessibility, fail, near, need_tools, read_ppm, run_checks, run_tool,
+                             session, stop, wait_for)
 
 here = os.path.dirname(os.path.abspath(__file__))
-INSIDE = "TOVRACALC_CONTRAST_SESSION"
 CONTRAST = "org.freedesktop.appearance contrast u"
-
-
-def private_session(script, *arguments):
-    """Runs this script again inside dbus-run-session, with a home and a
-    runtime folder of its own, so that the program reads no setting of the
-    caller's and no platform theme of theirs chooses its palette."""
-    scratch = tempfile.mkdtemp(prefix="tovracalc-contrast-")
-    try:
-        home, runtime = os.path.join(scratch, "home"), os.path.join(scratch, "runtime")
-        os.mkdir(home)
-        os.mkdir(runtime, 0o700)
-        env = environment(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                          XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                          LC_ALL="C.UTF-8", LANGUAGE="", **{INSIDE: "1"})
-        for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
-                     "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"):
-            env.pop(name, None)
-        return subprocess.run(["dbus-run-session", "--", "/usr/bin/python3", script, *arguments],
-                              env=env).returncode
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def luminance(colour):
@@ -58,12 +36,14 @@ def ratio(one, other):
 
 
 class Desktop:
-    """Xvfb, openbox, the stand-in portal and the program, each stopped by its pid."""
+    """The private session's display, the stand-in portal and the program,
+    each stopped by its pid."""
 
     def __init__(self, program):
         self.program = program
         self.processes = []
-        self.env = environment(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        self.env = dict(session("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                        QT_ACCESSIBILITY="1")
         self.portal = None
 
     def spawn(self, command, **options):
@@ -76,18 +56,6 @@ class Desktop:
         return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
 
     def start(self, contrast):
-        read, write = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                   pass_fds=[write])
-        os.close(write)
-        with os.fdopen(read) as announced:
-            number = announced.readline().strip()
-        if not number:
-            fail("Xvfb cannot start")
-        self.env["DISPLAY"] = ":" + number
-        window_manager = self.spawn(["openbox", "--sm-disable"])
-        wait_for_start("openbox", window_manager, "openbox's _NET_SUPPORTING_WM_CHECK on the root window",
-                       lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
         self.portal = subprocess.Popen(["/usr/bin/python3", os.path.join(here, "stand_in_portal.py"),
                                         *CONTRAST.split(), str(contrast)], env=self.env, stdin=subprocess.PIPE,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -103,9 +71,10 @@ class Desktop:
         self.portal.stdin.write(f"{CONTRAST} {contrast}\n")
         self.portal.stdin.flush()
 
-    def key(self, *keys):
+    def key(self, *keys, until, what):
+        """Presses the keys, then waits until the program shows their effect."""
         self.run("xdotool", "key", "--clearmodifiers", *keys)
-        time.sleep(0.3)
+        return wait_for(what, until, 10)
 
     def screenshot(self):
         return read_ppm(run_tool(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env))[2]
@@ -186,23 +155,43 @@ def every_text_at_seven(desktop, texts, state):
 
 
 def main(program):
-    need_tools("Xvfb", "openbox", "xdotool", "xprop", "import")
+    need_tools("xdotool", "import")
     desktop = Desktop(program)
     texts = Texts()
     try:
         desktop.start(contrast=1)
         wait_for("the window plain, read from the portal at start", lambda: plain(desktop.corners()), 10)
+        a11y = Accessibility()
+
+        def focus_on(role, name=None):
+            def held():
+                focused = a11y.focused()
+                return focused is not None and focused[0] == role and name in (None, focused[1])
+            return held
         desktop.run("xdotool", "type", "100")
-        desktop.key("Tab", "Tab", "space")  # the picker, Calculate, pressed
+        desktop.key("Tab", "Tab", "space", what="a result after Calculate",  # the picker, Calculate, pressed
+                    until=lambda: any(shown.endswith(" g") for shown in a11y.results()))
         least, boxes = every_text_at_seven(desktop, texts, "with a result")
         button = dict(boxes)["Calculate"]
         calculate = fill_luminance(desktop.screenshot(), button)
-        for _ in range(5):  # About five times, each notice answered; then the unlock notice
-            desktop.key("Tab", "Tab", "space")
-            desktop.key("Return")
-            desktop.key("shift+Tab", "shift+Tab")
-        desktop.key("Return")
-        desktop.key("shift+Tab", "shift+Tab", "shift+Tab", "End", "Tab", "space")  # Brusk, Calculate
+        on_about = focus_on(a11y.pyatspi.ROLE_PUSH_BUTTON, "About")
+        desktop.key("Tab", "Tab", what="the focus on About", until=on_about)
+        maker = desktop.key("space", what="the maker notice", until=a11y.showing_notice_texts)
+        for press in range(5):  # About five times, each notice answered; then the unlock notice
+            if press:
+                desktop.key("space", what=f"maker notice {press + 1}",
+                            until=lambda: a11y.showing_notice_texts() == maker)
+            if press < 4:
+                desktop.key("Return", what=f"maker notice {press + 1} answered",
+                            until=lambda: not a11y.showing_notice_texts() and on_about())
+        desktop.key("Return", what="the unlock notice after the fifth",
+                    until=lambda: a11y.showing_notice_texts() not in ([], maker))
+        desktop.key("Return", what="the unlock notice answered and the focus back",
+                    until=lambda: not a11y.showing_notice_texts() and a11y.focused() is not None)
+        desktop.key("shift+Tab", "shift+Tab", "shift+Tab", what="the focus on the picker",
+                    until=focus_on(a11y.pyatspi.ROLE_COMBO_BOX))
+        desktop.key("End", "Tab", "space", what="NEŘEŠ after calculating with Brusk",  # Brusk, Calculate
+                    until=lambda: "NEŘEŠ" in dict(texts.boxes()))
         warned, boxes = every_text_at_seven(desktop, texts, "with the warning")
         if "NEŘEŠ" not in dict(boxes):
             fail(f"no NEŘEŠ after calculating with Brusk; the window shows {sorted(dict(boxes))}")
@@ -222,6 +211,4 @@ def main(program):
 
 
 if __name__ == "__main__":
-    if INSIDE not in os.environ:
-        sys.exit(private_session(os.path.abspath(__file__), *sys.argv[1:]))
     sys.exit(run_checks("contrast", [lambda: main(sys.argv[1])]))

@@ -1,11 +1,14 @@
-"""What the desktop tests share: starting and stopping helper processes,
+"""What the desktop tests share: checking the private session they run in,
 waiting for a condition, failing with one line, reading PPM screenshots and
-finding TovraCalc's windows over the accessibility bus (AT-SPI)."""
+finding TovraCalc's windows and controls over the accessibility bus (AT-SPI)."""
 import os
 import shutil
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import private_session  # noqa: E402 (tests/private_session.py)
 
 
 class Failure(Exception):
@@ -21,10 +24,16 @@ def run_checks(group, checks):
     try:
         for check in checks:
             check()
-    except Failure as failure:
+    except (Failure, private_session.StartFailure) as failure:
         print(f"{group}: {failure}", file=sys.stderr)
         return 1
     return 0
+
+
+def session(*variables):
+    """The private session's environment (tests/private_session.py), with
+    the variables its components set; fails with one line without them."""
+    return private_session.inside(*variables)
 
 
 def run_tool(command, **options):
@@ -50,21 +59,6 @@ def wait_for(what, find, seconds=10.0):
             return found
         time.sleep(0.05)
     fail(f"never saw {what} within {seconds:g} s")
-
-
-def wait_for_start(name, process, what, ready, seconds=30.0, said=None):
-    """Waits until a helper just started is ready; one that is not ends the
-    group saying why: it ended (its status, and its last line from the file
-    said when given), or it was still not ready when the time was up (a
-    loaded machine can take many seconds to start one)."""
-    wait_for(what, lambda: process.poll() is not None or ready(), seconds)
-    if ready():
-        return
-    last = ""
-    if said is not None and os.path.exists(said):
-        with open(said, errors="replace") as lines:
-            last = ([line.strip() for line in lines if line.strip()] or [""])[-1]
-    fail(f"{name} cannot start: it ended with status {process.returncode}" + (f": {last}" if last else ""))
 
 
 def wait_for_exit(process, what, seconds=5.0):
@@ -154,7 +148,8 @@ def drawn_at_device_resolution(pixel, left, top, width, height):
 
 
 class Accessibility:
-    """TovraCalc's windows as a screen reader sees them."""
+    """TovraCalc's windows as a screen reader sees them, and where its
+    controls are in them."""
 
     def __init__(self):
         import pyatspi
@@ -194,6 +189,66 @@ class Accessibility:
         return any(relation.getRelationType() == self.pyatspi.RELATION_LABELLED_BY
                    for relation in node.getRelationSet())
 
+    def extents(self, node):
+        """(x, y, width, height) on the desktop. Qt 6.4 gives a wrong size in
+        window coordinates, so places in a window are taken from these."""
+        box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
+
+    def place(self, window, node):
+        """Where node is in window (a frame or a notice): (x, y, width,
+        height) from the window's top-left corner. On Wayland, where no
+        program knows where its windows are, Qt puts every window at the
+        desktop's origin, and this is still right."""
+        wx, wy, _, _ = self.extents(window)
+        x, y, width, height = self.extents(node)
+        return x - wx, y - wy, width, height
+
+    def find(self, window, role, name, what=None):
+        """The control of that role and name in window, once it is there."""
+        return wait_for(what or f"the control named {name!r}",
+                        lambda: next((node for node in self.walk(window)
+                                      if node.getRole() == role and node.name == name), None), 5)
+
+    def button(self, window, name):
+        return self.find(window, self.pyatspi.ROLE_PUSH_BUTTON, name, f"the {name!r} button")
+
+    def centre(self, window, node):
+        """The middle of node, from window's top-left corner."""
+        x, y, width, height = self.place(window, node)
+        return x + width // 2, y + height // 2
+
+    def background(self, window, avoid=(), from_bottom=False):
+        """A point of window, from its top-left corner, that lies 6 pixels or
+        more clear of every control and text in it (what is left is the
+        window's own background, where a press starts a move) and of each
+        rectangle in avoid (from the same corner). Rows are tried from the
+        top, or from the bottom, and each from the right."""
+        _, _, width, height = self.extents(window)
+        leaves = [self.place(window, node) for node in self.walk(window)
+                  if node is not window and node.childCount == 0]
+        margin = 6
+
+        def clear(x, y):
+            return not any(left - margin <= x < left + w + margin and top - margin <= y < top + h + margin
+                           for left, top, w, h in [*leaves, *avoid])
+        rows = range(height - margin - 1, margin, -4) if from_bottom else range(margin, height - margin, 4)
+        for y in rows:
+            for x in range(width - margin - 1, margin, -4):
+                if clear(x, y):
+                    return x, y
+        fail("no background clear of the window's controls")
+
+    def focused(self):
+        """(role, name) of the control that holds the keyboard focus in any
+        of the program's windows, or None."""
+        app = self.application()
+        for window in app if app is not None else []:
+            for node in self.walk(window) if window is not None else []:
+                if node.getState().contains(self.pyatspi.STATE_FOCUSED):
+                    return node.getRole(), node.name
+        return None
+
     def showing_notice_texts(self):
         app = self.application()
         if app is None:
@@ -205,9 +260,3 @@ class Accessibility:
             if window.getState().contains(self.pyatspi.STATE_SHOWING):
                 texts += [node.name for node in self.walk(window) if node.getRole() == self.pyatspi.ROLE_LABEL]
         return texts
-
-
-def environment(**changes):
-    env = dict(os.environ)
-    env.update({key: str(value) for key, value in changes.items()})
-    return env

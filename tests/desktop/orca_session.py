@@ -1,94 +1,28 @@
 #!/usr/bin/python3
-"""TovraCalc with the real screen reader: Orca on X11 under openbox, speaking
-through speech-dispatcher's dummy output, in a D-Bus session, a HOME and a
-runtime folder of its own. The keyboard is driven with xdotool; what Orca
-says is read from the "SPEECH OUTPUT" lines of its debug log.
+"""Proves what the real screen reader says as a person uses TovraCalc: Orca
+on X11 under openbox, speaking through speech-dispatcher's dummy output, in
+a private session. The keyboard is driven with xdotool; what Orca says is
+read from the "SPEECH OUTPUT" lines of its debug log.
 
-Usage: orca_session.py PROGRAM
+Run it in a private session with a display, openbox, the accessibility bus and Orca:
+  tests/private_session.py --xvfb 1280x1024 --openbox --atspi --orca -- tests/desktop/orca_session.py PROGRAM
 With TOVRACALC_ORCA_LOG set, Orca's whole debug log is copied there at the end."""
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import time
 
-from desktop_session import environment, fail, need_tools, run_checks, stop, wait_for, wait_for_start
-
-here = os.path.dirname(os.path.abspath(__file__))
-INSIDE = "TOVRACALC_ORCA_SESSION"
-
-
-def private_session(script, *arguments):
-    """Runs this script again inside dbus-run-session, with HOME and the
-    runtime folder exported first, so nothing (dconf, Orca's settings,
-    speech-dispatcher's socket) touches the user's own."""
-    scratch = tempfile.mkdtemp(prefix="tovracalc-orca-")
-    try:
-        home, runtime = os.path.join(scratch, "home"), os.path.join(scratch, "runtime")
-        os.mkdir(home)
-        os.mkdir(runtime, 0o700)
-        env = environment(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                          XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                          LC_ALL="C.UTF-8", LANGUAGE="", **{INSIDE: "1"})
-        for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
-            env.pop(name, None)
-        return subprocess.run(["dbus-run-session", "--", "/usr/bin/python3", script, *arguments],
-                              env=env).returncode
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+from desktop_session import fail, need_tools, run_checks, session, stop, wait_for
 
 
 class Desktop:
-    """Xvfb and openbox, then speech-dispatcher and Orca, each stopped by its pid."""
+    """The private session's display with Orca on it, and the programs started there."""
 
     def __init__(self):
         self.processes = []
-        self.env = environment()
-        self.log = os.path.join(os.environ["HOME"], "orca-debug.out")
-
-    def start(self):
-        self.start_display()
-        self.start_speech()
-        self.start_orca()
-
-    def start_display(self):
-        read, write = os.pipe()
-        server = self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=[write])
-        os.close(write)
-        with os.fdopen(read) as announced:
-            number = announced.readline().strip()
-        if not number:
-            fail("Xvfb cannot start")
-        self.env["DISPLAY"] = ":" + number
-        window_manager = self.spawn(["openbox", "--sm-disable"])
-        wait_for_start("openbox", window_manager, "openbox's _NET_SUPPORTING_WM_CHECK on the root window",
-                       lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
-
-    def start_speech(self):
-        config = os.path.join(os.environ["HOME"], "speech-dispatcher")
-        os.makedirs(os.path.join(config, "modules"))
-        with open(os.path.join(config, "speechd.conf"), "w") as conf:
-            # The dummy module still opens a sound device: ALSA's null one.
-            conf.write('AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n'
-                       'AudioOutputMethod "alsa"\nAudioALSADevice "null"\n')
-        socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
-        self.spawn(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
-                    "--log-dir", config, "--socket-path", socket])
-        try:
-            wait_for("speech-dispatcher's socket", lambda: os.path.exists(socket))
-        except Exception:
-            fail("speech-dispatcher cannot start")
-
-    def start_orca(self):
-        self.orca = self.spawn(["/usr/bin/python3", os.path.join(here, "orca_launcher.py"), self.log])
-        try:
-            wait_for("Orca saying it is on", lambda: "Screen reader on." in self.spoken(), 30)
-        except Exception:
-            fail("Orca cannot start: " + (self.tail() or "no debug log"))
+        self.env = session("DISPLAY", "TOVRACALC_ORCA_DEBUG")
+        self.log = self.env["TOVRACALC_ORCA_DEBUG"]
 
     def spawn(self, command, **options):
         process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -118,13 +52,6 @@ class Desktop:
         except FileNotFoundError:
             return 0
 
-    def tail(self):
-        try:
-            with open(self.log, encoding="utf-8", errors="replace") as log:
-                return log.read().strip().splitlines()[-1]
-        except (FileNotFoundError, IndexError):
-            return ""
-
     def keep_log(self):
         """Copies Orca's debug log to where TOVRACALC_ORCA_LOG names, if it does."""
         kept = os.environ.get("TOVRACALC_ORCA_LOG")
@@ -133,15 +60,7 @@ class Desktop:
 
     def stop(self):
         self.keep_log()
-        # Orca may ignore SIGTERM: it gets a moment, then SIGKILL, by its pid.
         for process in reversed(self.processes):
-            if process is getattr(self, "orca", None) and process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(timeout=3)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
             stop(process)
 
 
@@ -283,10 +202,9 @@ def check_neresh(talk):
 
 
 def main(program):
-    need_tools("Xvfb", "openbox", "xdotool", "xprop", "speech-dispatcher", "/usr/bin/orca")
+    need_tools("xdotool")
     desktop = Desktop()
     try:
-        desktop.start()
         talk = Conversation(desktop, program)
         talk.start()
         talk.type("100", "the field echoing 100", ["1", "0", "0"])
@@ -341,6 +259,4 @@ def main(program):
 
 
 if __name__ == "__main__":
-    if INSIDE not in os.environ:
-        sys.exit(private_session(os.path.abspath(__file__), *sys.argv[1:]))
     sys.exit(run_checks("orca", [lambda: main(sys.argv[1])]))

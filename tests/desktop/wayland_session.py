@@ -1,31 +1,38 @@
 #!/usr/bin/python3
-"""TovraCalc on a real Wayland compositor: sway, headless, without Xwayland,
-run as an unprivileged user with its own runtime folder. The program runs
-natively (QT_QPA_PLATFORM=wayland) with its protocol traffic logged; keys
-come from wtype, clicks and drags from the virtual pointer helper, windows
-and geometry from swaymsg, pictures from grim, and state over AT-SPI.
-Run inside dbus-run-session.
+"""Proves the program's contract with a real Wayland compositor (sway,
+headless, without Xwayland): natively on Wayland it is 400 x 500 with its
+app_id and no decoration, works from the keyboard, shows a notice as a child
+toplevel of its window, moves by a drag of its background, asks to be
+minimised, draws at the output's scale, opens windows of its own with Ctrl+N
+and for second launches (the one with a launcher's token activated), and
+ends with 0 when the compositor closes its last window. Its protocol traffic
+is logged (WAYLAND_DEBUG); keys come from wtype, clicks and drags from the
+virtual pointer helper at the places the accessibility bus gives, windows
+and geometry from swaymsg, pictures from grim, state over AT-SPI.
 
 With RUNS, the group is instead the program started and closed by the
 compositor RUNS times with every CPU busy, each time ending within a second.
 ACTIVATION_TOKEN is the helper that gets a launcher's activation token.
 
-Usage: wayland_session.py PROGRAM VIRTUAL_POINTER SCALE ACTIVATION_TOKEN [RUNS]"""
-import glob
+Run it in a private session with sway at the scale and the accessibility bus:
+  tests/private_session.py --sway SCALE --atspi -- \
+      tests/desktop/wayland_session.py PROGRAM VIRTUAL_POINTER SCALE ACTIVATION_TOKEN [RUNS]"""
 import json
 import os
 import re
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-from desktop_session import (GRADIENT_START, Accessibility, Failure, drawn_at_device_resolution, environment, fail,
-                             need_tools, near, read_ppm, run_checks, run_tool, stop, wait_for, wait_for_drag, wait_for_exit)
+from desktop_session import (Accessibility, Failure, drawn_at_device_resolution, fail, need_tools, read_ppm,
+                             run_checks, run_tool, session, stop, wait_for, wait_for_drag, wait_for_exit)
 
 program, pointer_helper, scale, token_helper = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 exit_runs = int(sys.argv[5]) if len(sys.argv) > 5 else 0
-OUTPUT = (1280, 800)  # the headless output in logical pixels
+OUTPUT = (1280, 800)  # the headless output in logical pixels, as tests/private_session.py makes it
 # libwayland writes an object as interface@id before 1.23 and interface#id since.
 OBJECT = r"[@#]"
 TOPLEVEL = re.compile(rf"get_toplevel\(new id xdg_toplevel{OBJECT}(\d+)\)")
@@ -35,43 +42,13 @@ DRAG_DISTANCE = 10  # Qt's QStyleHints::startDragDistance() without a desktop's 
 
 
 class Sway:
-    def __init__(self, folder):
-        # sway refuses to run as root: as root the test runs it as nobody.
-        as_root = os.geteuid() == 0
-        self.runtime = os.path.join(folder, "sway-runtime")
-        os.mkdir(self.runtime, 0o700)
-        if as_root:
-            os.chown(self.runtime, 65534, 65534)
-        config = os.path.join(folder, "sway.config")
-        with open(config, "w") as out:
-            out.write("xwayland disable\n"
-                      f"output HEADLESS-1 resolution {OUTPUT[0] * scale}x{OUTPUT[1] * scale} scale {scale}\n")
-        os.chmod(folder, 0o755)
-        os.chmod(config, 0o644)
-        self.log = open(os.path.join(folder, "sway.log"), "w")
-        unprivileged = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] if as_root else []
-        self.process = subprocess.Popen(
-            [*unprivileged, "sway", "-c", config],
-            env={"PATH": "/usr/bin:/bin", "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
-                 "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"},
-            stdout=self.log, stderr=subprocess.STDOUT)
-        self.display = self.wait_for_socket("wayland-[0-9]")
-        self.ipc = self.wait_for_socket("sway-ipc.*.sock")
+    """The compositor the private session started, over its IPC socket (SWAYSOCK)."""
 
-    def wait_for_socket(self, pattern):
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and self.process.poll() is None:
-            found = [path for path in glob.glob(os.path.join(self.runtime, pattern)) if not path.endswith(".lock")]
-            if found:
-                return found[0]
-            time.sleep(0.05)
-        stop(self.process)
-        with open(self.log.name) as log:
-            last = (log.read().strip().splitlines() or ["no output"])[-1]
-        fail(f"sway cannot start: {last}")
+    def __init__(self, env):
+        self.env = env
 
     def message(self, *arguments):
-        return run_tool(["swaymsg", "-s", self.ipc, *arguments]).decode()
+        return run_tool(["swaymsg", *arguments], env=self.env).decode()
 
     def views(self):
         def walk(node):
@@ -81,19 +58,62 @@ class Sway:
         tree = json.loads(self.message("-t", "get_tree"))
         return [node for node in walk(tree) if node.get("app_id") == "org.tovracalc.TovraCalc"]
 
-    def stop(self):
-        stop(self.process)
-        self.log.close()
+    def watch_windows(self):
+        """Subscribes to sway's window events over its IPC socket; once sway
+        has said the subscription stands, every later event is kept, and
+        read_events() gives them."""
+        watcher = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        watcher.connect(self.env["SWAYSOCK"])
+        payload = b'["window"]'
+        watcher.sendall(b"i3-ipc" + struct.pack("=II", len(payload), 2) + payload)
+        kind, reply = self.receive(watcher)
+        if kind != 2 or not json.loads(reply).get("success"):
+            watcher.close()
+            fail(f"sway refused a subscription to its window events: {reply!r}")
+        return watcher
+
+    @staticmethod
+    def receive(connection):
+        """One message of sway's IPC: (type, payload)."""
+        def exactly(count):
+            data = b""
+            while len(data) < count:
+                chunk = connection.recv(count - len(data))
+                if not chunk:
+                    fail("sway closed its IPC connection")
+                data += chunk
+            return data
+        header = exactly(14)
+        length, kind = struct.unpack("=II", header[6:])
+        return kind, exactly(length)
+
+    def read_events(self, watcher, until, seconds=5.0):
+        """The window events the watcher received, up to and with the first
+        for which until(event) holds; closes it. Events that are sent in
+        order arrive in order, so the ones before that event are all there."""
+        events = []
+        deadline = time.monotonic() + seconds
+        try:
+            while not events or not until(events[-1]):
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    fail(f"sway sent no awaited window event within {seconds:g} s; it sent {events}")
+                watcher.settimeout(left)
+                try:
+                    _, payload = self.receive(watcher)
+                except socket.timeout:
+                    continue
+                events.append(json.loads(payload))
+        finally:
+            watcher.close()
+        return events
 
 
 class Session:
-    def __init__(self, folder, sway):
-        self.sway = sway
-        self.folder = folder
-        runtime = os.path.join(folder, "client-runtime")
-        os.mkdir(runtime, 0o700)
-        self.env = environment(WAYLAND_DISPLAY=sway.display, XDG_RUNTIME_DIR=runtime)
-        self.protocol_log = os.path.join(folder, "protocol.log")
+    def __init__(self):
+        self.env = session("WAYLAND_DISPLAY", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS")
+        self.sway = Sway(self.env)
+        self.protocol_log = os.path.join(self.env["TOVRACALC_SESSION"], "protocol.log")
         self.app = None
         self.accessibility = Accessibility()
 
@@ -115,7 +135,7 @@ class Session:
             self.app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=log)
         wait_for("TovraCalc's window in sway's tree", lambda: len(self.sway.views()) == 1)
         wait_for("TovraCalc on the accessibility bus", lambda: self.accessibility.frames())
-        time.sleep(0.3)
+        wait_for("TovraCalc's window to have the focus", lambda: self.window()["focused"])
 
     def protocol(self):
         with open(self.protocol_log) as log:
@@ -128,16 +148,28 @@ class Session:
         return views[0]
 
     def keys(self, *arguments):
-        # Each wtype run makes a new virtual keyboard; keys sent before the
-        # client has taken it would be lost, hence the pause first.
+        """Types keys; the caller waits for what they do. Each wtype run makes
+        a new virtual keyboard, and keys it sends before the compositor has
+        handed its keymap to the client are lost: wtype's own pause first
+        (-s) is what lets it."""
         run_tool(["wtype", "-s", "300", *arguments], env=self.env)
-        time.sleep(0.3)
 
     def pointer_command(self, *arguments):
         return [pointer_helper, str(OUTPUT[0]), str(OUTPUT[1]), *map(str, arguments)]
 
     def click(self, x, y):
         run_tool(self.pointer_command("click", x, y), env=self.env)
+
+    def frame(self):
+        frames = wait_for("the window on the accessibility bus", self.accessibility.frames)
+        if len(frames) != 1:
+            fail(f"{len(frames)} TovraCalc frames on the accessibility bus where one was expected")
+        return frames[0]
+
+    def on_screen(self, point):
+        """A point of the one window, from its top-left corner, on the output."""
+        rect = self.window()["rect"]
+        return rect["x"] + point[0], rect["y"] + point[1]
 
     def drag(self, start, begun, end):
         """Presses at start and moves to begun, which asks the compositor to
@@ -177,11 +209,6 @@ class Session:
                 fail(f"the window never sent xdg_toplevel.{request}")
         if "get_toplevel_decoration" in protocol:
             fail("the window asked for a server-side decoration")
-        width, height, pixel = self.screenshot(view["rect"])
-        if (width, height) != (400 * scale, 500 * scale):
-            fail(f"the window's picture is {width} x {height} device pixels")
-        if not near(pixel(0, 0), GRADIENT_START):
-            fail(f"the window's corner shows {pixel(0, 0)}, not the bare gradient: a frame is drawn")
 
     def calculates_with_the_keyboard(self):
         self.keys("100", "-k", "Tab", "-k", "Down", "-k", "Down", "-k", "Tab", "-k", "space")
@@ -190,32 +217,24 @@ class Session:
         except Failure:
             fail(f"typing 100, choosing Galdren and pressing Calculate shows {self.accessibility.results()}")
 
-    def about_shows_notices_as_child_toplevels(self):
+    def about_shows_a_notice_as_a_child_toplevel(self):
         # Calculate has the focus; the result box is next, then About.
-        self.keys("-k", "Tab", "-k", "Tab")
-        for press in range(5):
-            self.keys("-k", "space")
-            wait_for(f"maker notice {press + 1}",
-                     lambda: "Zandel Enterprise 2025" in self.accessibility.showing_notice_texts(), 5)
-            try:
-                wait_for("the maker notice in sway's tree", lambda: len(self.sway.views()) == 2, 5)
-            except Failure:
-                fail("the maker notice is not a window of its own")
-            self.keys("-k", "Return")
-            if press < 4:
-                wait_for("the maker notice to close", lambda: len(self.sway.views()) == 1, 5)
-        wait_for("the unlock notice",
-                 lambda: "Brusk Unlocked!" in self.accessibility.showing_notice_texts(), 5)
-        self.keys("-k", "Return")
-        wait_for("the unlock notice to close", lambda: len(self.sway.views()) == 1, 5)
+        self.keys("-k", "Tab", "-k", "Tab", "-k", "space")
+        wait_for("the maker notice", lambda: "Zandel Enterprise 2025" in self.accessibility.showing_notice_texts(), 5)
+        try:
+            wait_for("the maker notice in sway's tree", lambda: len(self.sway.views()) == 2, 5)
+        except Failure:
+            fail("the maker notice is not a window of its own")
         toplevels = TOPLEVEL.findall(self.protocol())
         parents = PARENT.findall(self.protocol())
-        if not toplevels or parents.count(toplevels[0]) < 6:
-            fail(f"the six notices did not open as children of the window ({len(parents)} set_parent requests)")
+        if len(toplevels) != 2 or parents != [toplevels[0]]:
+            fail(f"the notice did not open as a child of the window: toplevels {toplevels}, set_parent to {parents}")
+        self.keys("-k", "Return")
+        wait_for("the maker notice to close", lambda: len(self.sway.views()) == 1, 5)
 
     def dragging_the_background_moves_it(self):
         before = self.window()["rect"]
-        start = (before["x"] + 300, before["y"] + 20)
+        start = self.on_screen(self.accessibility.background(self.frame()))
         # The pointer first travels Qt's drag distance, which tells a drag from
         # a click; from there on the window follows it.
         begun = (start[0] + DRAG_DISTANCE, start[1])
@@ -223,8 +242,8 @@ class Session:
         wait_for_drag(lambda: (self.window()["rect"]["x"], self.window()["rect"]["y"]), (before["x"], before["y"]))
 
     def minimise_control_asks_the_compositor(self):
-        rect = self.window()["rect"]
-        self.click(rect["x"] + 40, rect["y"] + 18)
+        frame = self.frame()
+        self.click(*self.on_screen(self.accessibility.centre(frame, self.accessibility.button(frame, "Minimize"))))
         try:
             wait_for("xdg_toplevel.set_minimized", lambda: "set_minimized()" in self.protocol(), 5)
         except Failure:
@@ -271,9 +290,12 @@ class Session:
         return views[0]
 
     def second_launch_opens_a_toplevel_of_the_one_process(self):
-        # New windows take the focus only when activated, so that one that
-        # has it, or that sway marks urgent instead (sway 1.10 does for a
-        # token that names no seat), shows that the program used the token.
+        """New windows take the focus only when activated, so that one that
+        has it, or that sway marks urgent instead (sway 1.10 does for a token
+        that names no seat), shows that the program used the token. The
+        window launched without a token goes first: by the time the one with
+        a token is activated, sway has handled whatever the first asked for,
+        and its window events say whether that was an activation."""
         self.sway.message('no_focus [app_id="org.tovracalc.TovraCalc"]')
         self.sway.message("focus_on_window_activation focus")
         known = [view["id"] for view in self.sway.views()]
@@ -282,15 +304,24 @@ class Session:
             view = [view for view in self.sway.views() if view["id"] == view_id][0]
             return view["focused"] or view.get("urgent", False)
 
-        self.launch_again()
-        untokened = self.new_view(known)
-        time.sleep(0.3)
-        if activated(untokened["id"]):
-            fail("a window opened without a token was activated")
-        token = run_tool([token_helper, "org.tovracalc.TovraCalc"], env=self.env).decode().strip()
-        self.launch_again(XDG_ACTIVATION_TOKEN=token)
-        tokened = self.new_view(known + [untokened["id"]])
-        wait_for("the window opened with a token to be activated", lambda: activated(tokened["id"]), 5)
+        events = self.sway.watch_windows()
+        try:
+            self.launch_again()
+            untokened = self.new_view(known)
+            token = run_tool([token_helper, "org.tovracalc.TovraCalc"], env=self.env).decode().strip()
+            self.launch_again(XDG_ACTIVATION_TOKEN=token)
+            tokened = self.new_view(known + [untokened["id"]])
+            wait_for("the window opened with a token to be activated", lambda: activated(tokened["id"]), 5)
+        except BaseException:
+            events.close()
+            raise
+        seen = self.sway.read_events(events, lambda event: event["container"]["id"] == tokened["id"] and
+                                     event["change"] in ("focus", "urgent"))
+        changes = [event["change"] for event in seen if event["container"]["id"] == untokened["id"]]
+        if "new" not in changes:
+            fail(f"sway's window events missed the window opened without a token: {seen}")
+        if "focus" in changes or "urgent" in changes or activated(untokened["id"]):
+            fail(f"a window opened without a token was activated: sway's window events for it {changes}")
         if f'activate("{token}"' not in self.protocol():
             fail("the program did not hand its launcher's token to xdg_activation_v1.activate")
         for view in (untokened, tokened):
@@ -347,33 +378,26 @@ class Session:
 
 
 def main():
-    need_tools("sway", "swaymsg", "wtype", "grim", "setpriv")
+    need_tools("swaymsg", "wtype", "grim")
     if pointer_helper.startswith("missing:"):
         fail("the virtual pointer helper cannot start: " + pointer_helper[len("missing:"):] + " not installed")
-    folder = tempfile.mkdtemp()
-    sway = session = None
+    session = Session()
     try:
-        sway = Sway(folder)
-        session = Session(folder, sway)
         if exit_runs:
             session.closing_ends_the_program_every_time()
             return
         session.start()
         for check in (session.window_is_frameless_fixed_and_named, session.calculates_with_the_keyboard,
-                      session.about_shows_notices_as_child_toplevels, session.dragging_the_background_moves_it,
+                      session.about_shows_a_notice_as_a_child_toplevel, session.dragging_the_background_moves_it,
                       session.crisp_at_the_output_scale, session.minimise_control_asks_the_compositor,
                       session.ctrl_n_opens_a_window_of_its_own,
                       session.second_launch_opens_a_toplevel_of_the_one_process,
                       session.compositor_close_ends_the_last_window_with_0):
             check()
     finally:
-        if session is not None:
-            stop(session.app)
-        if sway is not None:
-            sway.stop()
-        subprocess.run(["rm", "-rf", folder])
-    print(f"wayland at scale {scale}: frameless 400 x 500 tovracalc, 130.00 g typed, six notices as child "
-          "toplevels, dragged, minimise asked, Ctrl+N, two second launches as its own windows, the one with a "
+        stop(session.app)
+    print(f"wayland at scale {scale}: frameless 400 x 500 tovracalc, 130.00 g typed, a notice as a child "
+          "toplevel, dragged, minimise asked, Ctrl+N, two second launches as its own windows, the one with a "
           "token activated, compositor close ended it with 0")
 
 

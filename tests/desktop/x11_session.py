@@ -1,76 +1,54 @@
 #!/usr/bin/python3
-"""TovraCalc under a real X11 window manager: Xvfb with openbox, both
-started here. The built program is driven with xdotool and wmctrl; what the
-window manager made of the window is read from its properties (xprop), its
-geometry and screenshots of the screen.
+"""Proves the program's contract with a real X11 window manager (openbox):
+no frame, a fixed size, moved by dragging its background, minimised and
+restored, notices centred over their window as dialogs with only a close
+button that never trap the keys, and every way of closing. The program is
+driven with xdotool and wmctrl at the places the accessibility bus gives for
+its controls; what the window manager made of the windows is read from their
+properties (xprop), their geometry and screenshots of the screen.
 
-Usage: x11_session.py PROGRAM"""
-import os
+Run it in a private session with a display, openbox and the accessibility bus:
+  tests/private_session.py --xvfb 1280x1024 --openbox --atspi -- tests/desktop/x11_session.py PROGRAM"""
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
-from desktop_session import (GRADIENT_END, GRADIENT_START, environment, fail, need_tools, near, read_ppm, run_checks, run_tool, stop,
-                             wait_for, wait_for_drag, wait_for_exit, wait_for_start)
+from desktop_session import (GRADIENT_END, GRADIENT_START, Accessibility, fail, need_tools, near, read_ppm, run_checks,
+                             run_tool, session, stop, wait_for, wait_for_drag, wait_for_exit)
 
 program = sys.argv[1]
 
 
-class Display:
+class Session:
     def __init__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                                        "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as announced:
-            number = announced.readline().strip()
-        if not number:
-            stop(self.server)
-            fail("Xvfb cannot start")
-        self.env = environment(DISPLAY=":" + number)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        # openbox reads its settings from, and writes its log into, a home of
-        # its own rather than the real one.
-        self.home = tempfile.mkdtemp()
-        self.window_manager = None
-        try:
-            home = {"HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-                    "XDG_CACHE_HOME": os.path.join(self.home, ".cache")}
-            said = os.path.join(self.home, "openbox.stderr")
-            with open(said, "w") as stderr:
-                self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=dict(self.env, **home),
-                                                       stdout=subprocess.DEVNULL, stderr=stderr)
-            wait_for_start("openbox", self.window_manager, "openbox's _NET_SUPPORTING_WM_CHECK on the root window",
-                           lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), said=said)
-        except BaseException:
-            self.stop()
-            raise
+        self.env = session("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")
+        self.app = None
+        self.accessibility = Accessibility()
 
     def run(self, *command):
         return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
 
-    def stop(self):
-        stop(self.window_manager)
-        stop(self.server)
-        shutil.rmtree(self.home, ignore_errors=True)
-
-
-class Session:
-    def __init__(self, display):
-        self.display = display
-        self.app = None
-
-    def run(self, *command):
-        return self.display.run(*command)
-
     def start(self):
-        self.app = subprocess.Popen([program], env=self.display.env, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
+        """The program with its accessibility bridge on, once its window has
+        the focus and is on the accessibility bus."""
+        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        self.app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.main = wait_for("TovraCalc's window", lambda: self.windows()[:1])[0]
-        time.sleep(0.3)
+        wait_for("TovraCalc's window to have the focus", lambda: self.active_window() == int(self.main))
+        self.frame(self.main)
+
+    def frame(self, window):
+        """The window's frame on the accessibility bus: the one where the X
+        server has the window."""
+        where = self.geometry(window)
+        return wait_for(f"window {window} on the accessibility bus", lambda: next(
+            (frame for frame in self.accessibility.frames()
+             if self.accessibility.extents(frame)[:2] == (where["x"], where["y"])), None))
+
+    def press(self, window, name):
+        """Clicks the window's button of that name where the accessibility bus places it."""
+        frame = self.frame(window)
+        self.click(window, *self.accessibility.centre(frame, self.accessibility.button(frame, name)))
 
     def windows(self):
         return self.run("xdotool", "search", "--onlyvisible", "--name", "^TovraCalc$").split()
@@ -84,22 +62,25 @@ class Session:
         return self.run("xprop", "-id", window, name)
 
     def screenshot(self):
-        data = run_tool(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.display.env)
+        data = run_tool(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env)
         return read_ppm(data)
 
     def click(self, window, x, y):
+        """Clicks at x, y from the window's top-left corner."""
         where = self.geometry(window)
         self.run("xdotool", "mousemove", str(where["x"] + x), str(where["y"] + y), "click", "1")
-        time.sleep(0.4)
 
-    def activate(self, window):
+    def activate(self, window, active=None):
+        """Activates the window and waits until the window manager has made
+        it, or the window given as active, the active one."""
+        active = active or window
         self.run("xdotool", "windowactivate", "--sync", window)
-        time.sleep(0.2)
+        wait_for(f"window {active} to be the active one", lambda: self.active_window() == int(active), 5)
 
     def key(self, window, keys):
+        """Sends keys to the window once the window manager has made it the active one."""
         self.activate(window)
         self.run("xdotool", "key", "--clearmodifiers", keys)
-        time.sleep(0.4)
 
     def no_frame_is_drawn(self):
         extents = self.property(self.main, "_NET_FRAME_EXTENTS")
@@ -142,7 +123,8 @@ class Session:
         five coarse steps, the first already past the drag distance, moves
         the window by (100, 50), the distance included."""
         before = self.geometry(self.main)
-        x, y = before["x"] + 300, before["y"] + 20
+        spot = self.accessibility.background(self.frame(self.main))
+        x, y = before["x"] + spot[0], before["y"] + spot[1]
         self.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
         for step in range(1, 6):
             self.run("xdotool", "mousemove", str(x + 20 * step), str(y + 10 * step))
@@ -150,40 +132,58 @@ class Session:
         wait_for_drag(lambda: (self.geometry(self.main)["x"], self.geometry(self.main)["y"]), (before["x"], before["y"]))
 
     def a_quick_click_on_the_background_is_a_click(self):
+        """A click on the background and the pointer moving on leave the
+        window where it was, and the keys with the program. The Ctrl+N sent
+        after them is the barrier: once its window shows, the program has
+        handled the click and the motion (a move begun by them would have
+        the window manager holding the keyboard, and no window would show),
+        and once openbox has caught up it has handled any request before."""
         before = self.geometry(self.main)
-        self.run("xdotool", "mousemove", "--window", self.main, "350", "450", "click", "1")
+        spot = self.accessibility.background(self.frame(self.main), from_bottom=True)
+        self.click(self.main, *spot)
         self.run("xdotool", "mousemove_relative", "--", "150", "100")
-        time.sleep(0.4)
+        self.run("xdotool", "key", "--clearmodifiers", "ctrl+n")
+        second = wait_for("the window Ctrl+N opens after a quick click on the background",
+                          lambda: [w for w in self.windows() if w != self.main], 5)[0]
+        self.window_manager_caught_up()
         after = self.geometry(self.main)
         if (after["x"], after["y"]) != (before["x"], before["y"]):
             fail(f"a quick click on the background moved the window by "
                  f"{after['x'] - before['x']}, {after['y'] - before['y']} as the pointer moved on")
-        self.run("xdotool", "key", "--clearmodifiers", "ctrl+n")
-        second = wait_for("the window Ctrl+N opens after a quick click on the background",
-                          lambda: [w for w in self.windows() if w != self.main], 5)[0]
         self.key(second, "ctrl+w")
         wait_for("the window opened after the click to close", lambda: self.windows() == [self.main], 5)
 
     def minimise_iconifies_and_activating_restores(self):
-        self.click(self.main, 40, 18)
+        self.press(self.main, "Minimize")
         wait_for("WM_STATE Iconic after the minimise control",
                  lambda: "Iconic" in self.property(self.main, "WM_STATE"), 5)
         self.activate(self.main)
         wait_for("WM_STATE Normal after activating the window",
                  lambda: "Normal" in self.property(self.main, "WM_STATE"), 5)
 
+    def frame_extents(self, window):
+        """left, right, top, bottom of the frame the window manager drew
+        around the window, once it has said."""
+        said = wait_for(f"_NET_FRAME_EXTENTS on window {window}",
+                        lambda: "=" in self.property(window, "_NET_FRAME_EXTENTS") and
+                        self.property(window, "_NET_FRAME_EXTENTS"), 5)
+        return [int(field) for field in said.split("=")[1].split(",")]
+
     def notices_are_centred_over_their_window(self):
-        self.click(self.main, 200, 438)  # About
-        notice = wait_for("the maker notice", lambda: [w for w in self.windows() if w != self.main], 5)[0]
-        time.sleep(0.3)
-        box, main = self.geometry(notice), self.geometry(self.main)
+        notice = self.open_notice()
         # The window manager puts the notice's frame where the program asks
         # for its content, so the content may sit up to the title bar lower.
-        title = int(self.property(notice, "_NET_FRAME_EXTENTS").split("=")[1].split(",")[2])
-        across = box["x"] + box["width"] / 2 - (main["x"] + main["width"] / 2)
-        down = box["y"] + box["height"] / 2 - (main["y"] + main["height"] / 2)
-        if abs(across) > 2 or not -2 <= down <= title + 2:
-            fail(f"the notice's centre is {across}, {down} off its window's (title bar {title})")
+        title = self.frame_extents(notice)[2]
+
+        def offset():
+            box, main = self.geometry(notice), self.geometry(self.main)
+            return (box["x"] + box["width"] / 2 - (main["x"] + main["width"] / 2),
+                    box["y"] + box["height"] / 2 - (main["y"] + main["height"] / 2))
+        try:
+            wait_for("the notice centred over its window",
+                     lambda: abs(offset()[0]) <= 2 and -2 <= offset()[1] <= title + 2, 5)
+        except Exception:
+            fail(f"the notice's centre is {offset()[0]}, {offset()[1]} off its window's (title bar {title})")
         self.key(notice, "Escape")
         wait_for("the notice to close", lambda: self.windows() == [self.main], 5)
 
@@ -193,9 +193,9 @@ class Session:
         offers neither maximising nor resizing it. Openbox offers every dialog
         minimising, whatever its hints; there it takes the notice's window
         along, and activating the window brings both back."""
-        self.click(self.main, 200, 438)  # About
-        notice = wait_for("the maker notice", lambda: [w for w in self.windows() if w != self.main], 5)[0]
-        time.sleep(0.3)
+        notice = self.open_notice()
+        wait_for("openbox to manage the notice",
+                 lambda: "_NET_WM_ALLOWED_ACTIONS(ATOM)" in self.property(notice, "_NET_WM_ALLOWED_ACTIONS"), 5)
         types = self.property(notice, "_NET_WM_WINDOW_TYPE").split("=")[-1].split(",")
         if types[0].strip() != "_NET_WM_WINDOW_TYPE_DIALOG":
             fail(f"the notice's window type is {types[0].strip()}, not a dialog")
@@ -216,7 +216,7 @@ class Session:
         self.run("xdotool", "windowminimize", notice)
         for window, what in ((notice, "notice"), (self.main, "window")):
             wait_for(f"the {what} iconified with the notice", lambda: "Iconic" in self.property(window, "WM_STATE"), 5)
-        self.activate(self.main)
+        self.activate(self.main, active=notice)
         for window, what in ((notice, "notice"), (self.main, "window")):
             wait_for(f"the {what} back on activating the window",
                      lambda: "Normal" in self.property(window, "WM_STATE"), 5)
@@ -227,15 +227,23 @@ class Session:
         return int(self.run("xprop", "-root", "_NET_ACTIVE_WINDOW").split("#")[-1].split(",")[0], 16)
 
     def open_notice(self):
-        self.click(self.main, 200, 438)  # About
+        self.press(self.main, "About")
         return wait_for("the maker notice", lambda: [w for w in self.windows() if w != self.main], 5)[0]
+
+    def around(self, notice):
+        """The notice with its frame, from the main window's top-left corner."""
+        box, main = self.geometry(notice), self.geometry(self.main)
+        left, right, top, bottom = self.frame_extents(notice)
+        return (box["x"] - left - main["x"], box["y"] - top - main["y"],
+                box["width"] + left + right, box["height"] + top + bottom)
 
     def notices_never_trap_the_keys(self):
         """Clicking a window that its notice blocks brings the notice to the
         front with the keys; Ctrl+N in a notice opens a window, and Ctrl+W in
         it closes its window with it."""
         notice = self.open_notice()
-        self.click(self.main, 350, 480)  # the window's background, clear of the notice
+        self.click(self.main, *self.accessibility.background(self.frame(self.main), avoid=[self.around(notice)],
+                                                             from_bottom=True))
         wait_for("the notice active after a click on its window", lambda: self.active_window() == int(notice), 5)
         self.run("xdotool", "key", "--clearmodifiers", "Escape")
         wait_for("Escape to close the notice", lambda: self.windows() == [self.main], 5)
@@ -258,7 +266,7 @@ class Session:
     def close_control_and_window_manager_close_end_their_windows(self):
         self.key(self.main, "ctrl+n")
         second = wait_for("the window Ctrl+N opens", lambda: [w for w in self.windows() if w != self.main], 5)[0]
-        self.click(second, 18, 18)  # its close control
+        self.press(second, "Close")
         wait_for("the second window to close", lambda: self.windows() == [self.main], 5)
         if self.app.poll() is not None:
             fail("the program ended with a window still open")
@@ -269,9 +277,8 @@ class Session:
 
 
 def main():
-    need_tools("Xvfb", "openbox", "xdotool", "xprop", "wmctrl", "import")
-    display = Display()
-    session = Session(display)
+    need_tools("xdotool", "xprop", "wmctrl", "import")
+    session = Session()
     try:
         session.start()
         for check in (session.no_frame_is_drawn, session.window_manager_cannot_resize_it,
@@ -284,7 +291,6 @@ def main():
             check()
     finally:
         stop(session.app)
-        display.stop()
     print("x11 under openbox: no frame, not resizable, dragged, a click left in place, iconified and restored, "
           "notice centred, notice a dialog with only a close, keys in and for notices, close control and window "
           "manager close ended the windows with 0, and Ctrl+Q in a notice ended the program with 0")

@@ -2,13 +2,27 @@
 # Proves the README on fresh minimal Debian systems: for each release named
 # (Debian 12 "bookworm" and 13 "trixie" by default) it makes a debootstrap
 # root of the minbase variant with only git, ca-certificates and sudo added,
-# clones the current commit into it and, as root there, runs the README's
-# commands, builds the package, checks it with that release's lintian,
+# installs dbus-x11 there as a desktop machine has it, clones the current
+# commit into it and, as root there, runs the README's commands as the very
+# first ones, builds the package, checks it with that release's lintian,
 # installs it with apt-get, runs its autopkgtest (the window check on Xvfb)
 # and purges it. The Debian 12 package is then also installed and started on
 # Debian 13.
 #
-# Each root's tarball and the .deb files apt downloads are kept between runs
+# The full form runs ./dev test first of all, so that it meets whatever order
+# its own installs leave the system in (fontconfig's caches built before a
+# font package moved its folder once made every program write a cache of its
+# own), and it runs it as from a contributor's desktop terminal: DISPLAY
+# names an X server of the check's own, visible in the root, whose root
+# window carries an AT_SPI_BUS property as a desktop with accessibility on
+# has it. Afterwards that root window must be as it was, with no window left
+# on it, and no process the tests started may be left in the root. The quick
+# form runs ./dev run first: on a display that does not exist it must
+# install and build everything and fail for the display alone, and without
+# any display the way to a virtual one it suggests must start the program.
+#
+# The releases are checked side by side. Each root's tarball and the .deb
+# files apt downloads are kept between runs
 # in $TOVRACALC_FRESH_CACHE (default /var/cache/tovracalc-fresh), outside the
 # clone. Each root is unmounted and deleted afterwards, also on failure.
 #
@@ -18,8 +32,12 @@ set -euo pipefail
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 commit=$(git -C "$repo" rev-parse HEAD)
 cache=${TOVRACALC_FRESH_CACHE:-/var/cache/tovracalc-fresh}
-# Debian 13 runs every test; Debian 12, which CI's own machine runs in full,
-# the quick form and the package, so that both fit CI's time.
+# Debian 13 runs every test; Debian 12, which CI's own machine (Debian 12)
+# runs in full just before, the quick form and the package: what only a
+# fresh Debian 12 shows is that ./dev run, ./dev test quick and ./dev package
+# install what they need there, and the package installed, tested and
+# purged on it, which the quick form covers. So every behaviour is tested at
+# least once in CI, and both fit CI's time.
 default_releases=(bookworm:quick trixie:full)
 
 log() { echo "== fresh: $*" >&2; }
@@ -29,7 +47,9 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, chroot and mount)"
-command -v debootstrap >/dev/null || fail "needs debootstrap (apt-get install debootstrap)"
+for tool in debootstrap Xvfb xprop xwininfo; do
+    command -v "$tool" >/dev/null || fail "needs debootstrap, xvfb and x11-utils (./dev test fresh installs them)"
+done
 
 # The first Debian archive the machine's own apt sources name, so the roots
 # come from the mirror this machine already uses; security suites are left out.
@@ -120,6 +140,84 @@ teardown() {
     rm -rf --one-file-system "$root"
 }
 
+# The processes below process $1, its children first.
+descendants() {
+    local child
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+
+# Run in a root without a display: the way to a virtual display that
+# ./dev run suggests must start the program on one. It installs xvfb
+# first, which can take minutes; the program it starts is looked for among
+# the suggestion's own processes and ended by its id.
+# shellcheck disable=SC2016 # expanded in the root
+virtual_display='hint=$(./dev run 2>&1 >/dev/null | sed -n "s/.*on a virtual one: //p")
+    echo "./dev run suggests: $hint"
+    [ -n "$hint" ] || exit 1
+    bash -c "$hint" &
+    launcher=$! program=
+    for _ in $(seq 1500); do
+        for process in $(descendants "$launcher"); do
+            [ "$(cat /proc/$process/comm 2>/dev/null)" = tovracalc ] &&
+                tr "\0" "\n" </proc/$process/environ | grep -q "^DISPLAY=:" && program=$process
+        done
+        [ -n "$program" ] && break
+        kill -0 "$launcher" 2>/dev/null || break
+        sleep 0.2
+    done
+    if [ -n "$program" ]; then
+        echo "the program runs on a virtual display: process $program"
+        kill "$program"
+    else
+        kill "$launcher" 2>/dev/null
+    fi
+    wait "$launcher" || true
+    [ -n "$program" ]'
+
+# The processes running inside the root, one "PID NAME" a line.
+processes_in() {
+    local root=$1 link pid
+    for link in /proc/[0-9]*/root; do
+        pid=${link#/proc/}
+        pid=${pid%/root}
+        [ "$(readlink "$link" 2>/dev/null)" = "$root" ] && echo "$pid $(cat "/proc/$pid/comm" 2>/dev/null)"
+    done
+    return 0
+}
+
+# A stand-in for a contributor's desktop: an X server of the check's own,
+# its socket visible inside the root, whose root window
+# carries the address of an accessibility bus as a desktop with
+# accessibility on has it. Sets desktop_display and desktop_server.
+start_desktop() {
+    local root=$1 announced
+    announced=$(mktemp -u)
+    mkfifo "$announced"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$announced" 2>/dev/null &
+    desktop_server=$!
+    desktop_display=
+    read -r -t 30 desktop_display <"$announced" || true
+    rm -f "$announced"
+    [ -n "$desktop_display" ] || fail "Xvfb cannot start for the stand-in desktop"
+    mkdir -p "$root/tmp/.X11-unix"
+    touch "$root/tmp/.X11-unix/X$desktop_display"
+    mount --bind "/tmp/.X11-unix/X$desktop_display" "$root/tmp/.X11-unix/X$desktop_display"
+    # Xvfb makes no lock file when it picks its own number; a desktop's server has one.
+    [ ! -e "/tmp/.X$desktop_display-lock" ] || cp "/tmp/.X$desktop_display-lock" "$root/tmp/"
+    xprop -display ":$desktop_display" -root -f AT_SPI_BUS 8s -set AT_SPI_BUS \
+        "unix:path=/run/user/1000/at-spi/bus_0,guid=0123456789abcdef0123456789abcdef"
+}
+
+# What the stand-in desktop shows a client: its root window's properties and
+# the windows on it.
+desktop_state() {
+    xprop -display ":$desktop_display" -root
+    xwininfo -display ":$desktop_display" -root -children | sed -n '/children:$/,$p'
+}
+
 # What a user of the installed package meets: apt-get installs the .deb with
 # its dependencies, the installed program passes the package's autopkgtest
 # (the window check), and purge leaves none of its files behind.
@@ -143,11 +241,12 @@ install_start_purge() {
         fail "tovracalc is still installed after apt-get purge"
 }
 
-# The whole check in one fresh root of the release.
+# The whole check in one fresh root of the release; then, when an older
+# release is named, the package built there, once its check has passed.
 check_release() {
     # root is not local: the EXIT trap that deletes it runs after the
     # function has returned (each release is checked in a subshell).
-    local release=$1 form=$2 started=$SECONDS tarball
+    local release=$1 form=$2 older=$3 started=$SECONDS tarball
     # Checks of one release take turns: they share its tarball, its apt
     # downloads (and apt's lock on them) and its log.
     mkdir -p "$cache/logs"
@@ -157,53 +256,89 @@ check_release() {
     : >"$release_log"
     tarball=$(root_tarball "$release")
     root=$(mktemp -d /var/tmp/tovracalc-fresh-"$release".XXXXXX)
-    trap 'teardown "$root"' EXIT
+    desktop_server=
+    trap 'teardown "$root"; [ -z "$desktop_server" ] || kill "$desktop_server" 2>/dev/null || true' EXIT
     tar -C "$root" -xzf "$tarball"
     chmod 755 "$root" # as any system's /, which the tests' unprivileged helpers need to enter
+    # The root is thrown away afterwards: dpkg need not sync every file it
+    # unpacks, as in Debian's own container images.
+    echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/tovracalc-fresh-unsafe-io"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     mount_root "$root" "$release"
     git clone --quiet --no-hardlinks "$repo" "$root/root/tovracalc"
     git -C "$root/root/tovracalc" checkout --quiet --detach "$commit"
     log "$release: $(in_root "$root" '. /etc/os-release && echo "$PRETTY_NAME"'), commit ${commit:0:12}, form $form"
 
-    # With a display that does not exist, ./dev run must install and build
-    # everything and then fail for the display alone.
-    step "$root" "$release: ./dev run on a display that does not exist" \
-        'DISPLAY=:99 ./dev run >/tmp/run.log 2>&1; status=$?; cat /tmp/run.log
-         [ "$status" -ne 0 ] && grep -q "could not connect to display" /tmp/run.log'
-    log "$release: ./dev run said: $(in_root "$root" 'grep -m 1 "could not connect to display" /tmp/run.log')"
-    in_root "$root" 'test -x build/release/app/tovracalc' || fail "$release: ./dev run built no program"
+    # As a desktop machine has it; libdbus then starts a session bus of its
+    # own for a program that finds none set.
+    step "$root" "$release: dbus-x11, as on a desktop" \
+        "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends dbus-x11"
 
     if [ "$form" = full ]; then
-        step "$root" "$release: ./dev test" './dev test'
+        local before left
+        start_desktop "$root"
+        before=$(desktop_state)
+        step "$root" "$release: ./dev test, first of all, from a desktop's terminal (DISPLAY=:$desktop_display)" \
+            "DISPLAY=:$desktop_display ./dev test"
+        [ "$(desktop_state)" = "$before" ] ||
+            fail "$release: the tests changed the desktop's display: $(diff <(echo "$before") <(desktop_state))"
+        left=$(processes_in "$root")
+        [ -z "$left" ] || fail "$release: processes the tests started are still running: $(echo $left)"
+        log "$release: the desktop's root window and windows unchanged, no process left"
     else
+        # With a display that does not exist, ./dev run must install and build
+        # everything and then fail for the display alone.
+        step "$root" "$release: ./dev run, first of all, on a display that does not exist" \
+            'DISPLAY=:99 ./dev run >/tmp/run.log 2>&1; status=$?; cat /tmp/run.log
+             [ "$status" -ne 0 ] && grep -q "could not connect to display" /tmp/run.log'
+        log "$release: ./dev run said: $(in_root "$root" 'grep -m 1 "could not connect to display" /tmp/run.log')"
+        in_root "$root" 'test -x build/release/app/tovracalc' || fail "$release: ./dev run built no program"
+        # Without a display, what it suggests must start the program on a
+        # virtual one, installing what that needs.
+        step "$root" "$release: ./dev run's way to a virtual display" "$(declare -f descendants); $virtual_display"
         step "$root" "$release: ./dev test quick" './dev test quick'
         step "$root" "$release: ./dev package" './dev package'
     fi
     log "$release: lintian on the source and binary packages (in ./dev package), as it reported:"
     sed -n '/^lintian v\?[0-9]/,/^lintian: no error or warning/p' "$release_log" >&2
     install_start_purge "$root" "./build/deb/tovracalc_*.deb"
-    if [ -n "${older_package:-}" ]; then
-        log "$release: the package built on ${older_package_release}"
-        cp "$older_package" "$root/root/tovracalc/build/"
-        install_start_purge "$root" "./build/$(basename "$older_package")"
-    fi
     mkdir -p "$work/$release"
     cp "$root"/root/tovracalc/build/deb/tovracalc_*.deb "$work/$release/"
+    if [ -n "$older" ]; then
+        until [ -s "$work/$older.status" ]; do sleep 1; done
+        [ "$(cat "$work/$older.status")" = 0 ] || fail "$release: the $older check failed: no package of $older to install"
+        log "$release: the package built on $older"
+        cp "$work/$older"/tovracalc_*.deb "$root/root/tovracalc/build/"
+        install_start_purge "$root" "./build/$(basename "$work/$older"/tovracalc_*.deb)"
+    fi
     log "$release: passed in $((SECONDS - started)) s"
 }
 
+# The releases are checked side by side, each in a root of its own: while
+# one compiles, the other's apt, dpkg, lintian and tests that wait on
+# windows run, which on two cores is minutes. Each writes its status into
+# $work/RELEASE.status as it ends.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ $# -gt 0 ] || set -- "${default_releases[@]}"
-older_package= older_package_release=
+older= checks=()
 for named in "$@"; do
     release=${named%%:*}
     form=${named#*:}
     [ "$form" != "$named" ] || form=full
     case "$form" in full | quick) ;; *) fail "form $form is neither full nor quick" ;; esac
-    (check_release "$release" "$form")
-    older_package=$(ls "$work/$release"/tovracalc_*.deb)
-    older_package_release=$release
+    (
+        status=0
+        (check_release "$release" "$form" "$older") || status=$?
+        echo "$status" >"$work/$release.status"
+        exit "$status"
+    ) &
+    checks+=($!)
+    older=$release
 done
+failed=0
+for check in "${checks[@]}"; do
+    wait "$check" || failed=1
+done
+[ "$failed" -eq 0 ] || fail "a release's check failed (see above)"
 log "all passed: $*"

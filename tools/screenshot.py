@@ -1,0 +1,34 @@
+#!/usr/bin/python3
+"""Photographs TovraCalc for the README: 100 typed, Galdren picked with the
+keyboard and Calculate pressed; the picture is taken once the result shows
+on the accessibility bus, so it is of the finished window.
+
+Run it in a private session with a display of the window's size and the
+accessibility bus (./dev screenshot does):
+  tests/private_session.py --xvfb 400x500 --atspi -- tools/screenshot.py PROGRAM PICTURE"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
+from desktop_session import Accessibility, Failure, session, wait_for  # noqa: E402
+
+program, picture = sys.argv[1], sys.argv[2]
+env = session("DISPLAY")
+app = subprocess.Popen([program], env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+try:
+    window = wait_for("TovraCalc's window", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "^TovraCalc$"], env=env, capture_output=True,
+        text=True).stdout.split()[:1])[0]
+    accessibility = Accessibility()
+    wait_for("TovraCalc on the accessibility bus", accessibility.frames)
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
+    subprocess.run(["xdotool", "type", "100"], env=env, check=True)
+    subprocess.run(["xdotool", "key", "Tab", "Down", "Down", "Tab", "space"], env=env, check=True)
+    wait_for("the result 130.00 g", lambda: accessibility.results() == ["130.00 g"])
+    subprocess.run(["import", "-window", "root", picture], env=env, check=True)
+except Failure as failure:
+    sys.exit(f"screenshot: {failure}")
+finally:
+    app.terminate()
+    app.wait()
