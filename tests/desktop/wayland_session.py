@@ -281,6 +281,7 @@ class Session:
                               capture_output=True, timeout=10)
         if done.returncode != 0:
             fail(f"a second launch ended with status {done.returncode}: {done.stderr.decode(errors='replace')}")
+        return done.stderr.decode(errors="replace")
 
     def new_view(self, known):
         views = wait_for("a window for the second launch", lambda: [view for view in self.sway.views()
@@ -327,6 +328,35 @@ class Session:
         for view in (untokened, tokened):
             self.sway.message(f"[con_id={view['id']}] kill")
         wait_for("the two launched windows to close", lambda: len(self.sway.views()) == 2, 5)
+
+    def malformed_tokens_open_windows_and_end_nothing(self):
+        """Any program of the user's can launch with an activation token of
+        its own making or call Activate with one. A 5,000-byte token handed
+        to the compositor would overflow libwayland's buffer and end the
+        running process with every window: such a token is dropped, and the
+        window opens without it."""
+        long_token = "x" * 5000
+        known = [view["id"] for view in self.sway.views()]
+        said = self.launch_again(XDG_ACTIVATION_TOKEN=long_token)
+        if "ignoring XDG_ACTIVATION_TOKEN" not in said:
+            fail(f"a launch did not say it ignored its 5,000-byte activation token: {said.strip() or 'nothing'}")
+        opened = [self.new_view(known)]
+        activate = ("from gi.repository import Gio, GLib\n"
+                    "Gio.bus_get_sync(Gio.BusType.SESSION).call_sync('org.tovracalc.TovraCalc', "
+                    "'/org/tovracalc/TovraCalc', 'org.freedesktop.Application', 'Activate', "
+                    f"GLib.Variant('(a{{sv}})', ({{'activation-token': GLib.Variant('s', '{long_token}')}},)), "
+                    "None, Gio.DBusCallFlags.NONE, 10000, None)")
+        run_tool(["/usr/bin/python3", "-c", activate], env=self.env)
+        opened.append(self.new_view(known + [opened[0]["id"]]))
+        if self.app.poll() is not None:
+            fail(f"the running process ended with {self.app.returncode} on a 5,000-byte activation token")
+        if long_token in self.protocol():
+            fail("the program handed a 5,000-byte activation token to the compositor")
+        if "ignoring a request's activation-token" not in self.protocol():
+            fail("the running process did not say it ignored the 5,000-byte token of an Activate call")
+        for view in opened:
+            self.sway.message(f"[con_id={view['id']}] kill")
+        wait_for("the two windows of the long tokens to close", lambda: len(self.sway.views()) == 2, 5)
 
     def compositor_close_ends_the_last_window_with_0(self):
         first, second = self.sway.views()
@@ -392,13 +422,14 @@ def main():
                       session.crisp_at_the_output_scale, session.minimise_control_asks_the_compositor,
                       session.ctrl_n_opens_a_window_of_its_own,
                       session.second_launch_opens_a_toplevel_of_the_one_process,
+                      session.malformed_tokens_open_windows_and_end_nothing,
                       session.compositor_close_ends_the_last_window_with_0):
             check()
     finally:
         stop(session.app)
     print(f"wayland at scale {scale}: frameless 400 x 500 tovracalc, 130.00 g typed, a notice as a child "
           "toplevel, dragged, minimise asked, Ctrl+N, two second launches as its own windows, the one with a "
-          "token activated, compositor close ended it with 0")
+          "token activated, 5,000-byte tokens dropped, compositor close ended it with 0")
 
 
 sys.exit(run_checks("wayland", [main]))
