@@ -48,7 +48,12 @@ actual=$(cd "$scratch" && find . -type f -o -type l | LC_ALL=C sort)
     fail "the package does not hold the files it should"
 }
 ls "$deb_dir"/tovracalc-dbgsym_*.*deb >/dev/null 2>&1 || fail "no -dbgsym package was built"
-dpkg-deb -f "$package" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
+depends=$(dpkg-deb -f "$package" Depends)
+grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks the Qt libraries"
+# Qt's private symbols tie a package to the one Qt release it was built
+# against: the Debian 12 package would no longer install on Debian 13.
+! grep -q 'qt6-base-abi' <<<"$depends" ||
+    fail "the program uses Qt's private symbols, so Depends pins one Qt release: $depends"
 # What the program loads at run time beyond its libraries: Qt's Wayland
 # platform plugin, for Wayland sessions, and Qt's own German and Czech
 # texts. The package must recommend whichever package ships them here.
