@@ -15,8 +15,8 @@ import os
 import subprocess
 import sys
 
-from desktop_session import (GRADIENT_START, Accessibility, fail, near, need_tools, read_ppm, run_checks, run_tool,
-                             session, stop, wait_for)
+from desktop_session import (GRADIENT_START, Accessibility, Programs, fail, near, need_tools, read_ppm, run_checks,
+                             run_tool, session, wait_for)
 
 here = os.path.dirname(os.path.abspath(__file__))
 CONTRAST = "org.freedesktop.appearance contrast u"
@@ -35,25 +35,14 @@ def ratio(one, other):
     return (lighter + 0.05) / (darker + 0.05)
 
 
-class Desktop:
-    """The private session's display, the stand-in portal and the program,
-    each stopped by its pid."""
+class Desktop(Programs):
+    """The private session's display, the stand-in portal and the program."""
 
     def __init__(self, program):
+        super().__init__(dict(session("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                              QT_ACCESSIBILITY="1"))
         self.program = program
-        self.processes = []
-        self.env = dict(session("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                        QT_ACCESSIBILITY="1")
         self.portal = None
-
-    def spawn(self, command, **options):
-        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   **options)
-        self.processes.append(process)
-        return process
-
-    def run(self, *command):
-        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
 
     def start(self, contrast):
         self.portal = subprocess.Popen(["/usr/bin/python3", os.path.join(here, "stand_in_portal.py"),
@@ -85,10 +74,6 @@ class Desktop:
         x, y = int(fields["X"]), int(fields["Y"])
         pixel = self.screenshot()
         return [pixel(x, y), pixel(x + 399, y), pixel(x, y + 499), pixel(x + 399, y + 499)]
-
-    def stop(self):
-        for process in reversed(self.processes):
-            stop(process)
 
 
 def plain(corners):

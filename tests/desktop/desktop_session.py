@@ -101,6 +101,28 @@ def stop(process):
             process.wait()
 
 
+class Programs:
+    """Programs started in the private session's environment, stopped
+    newest first."""
+
+    def __init__(self, env):
+        self.env = env
+        self.processes = []
+
+    def spawn(self, command, **options):
+        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   **options)
+        self.processes.append(process)
+        return process
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
+
+    def stop(self):
+        for process in reversed(self.processes):
+            stop(process)
+
+
 def read_ppm(data):
     """A binary PPM (P6) as (width, height, pixel(x, y) -> (r, g, b))."""
     fields = []

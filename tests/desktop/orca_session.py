@@ -10,28 +10,17 @@ With TOVRACALC_ORCA_LOG set, Orca's whole debug log is copied there at the end."
 import os
 import re
 import shutil
-import subprocess
 import sys
 
-from desktop_session import fail, need_tools, run_checks, session, stop, wait_for
+from desktop_session import Programs, fail, need_tools, run_checks, session, wait_for
 
 
-class Desktop:
+class Desktop(Programs):
     """The private session's display with Orca on it, and the programs started there."""
 
     def __init__(self):
-        self.processes = []
-        self.env = session("DISPLAY", "TOVRACALC_ORCA_DEBUG")
+        super().__init__(session("DISPLAY", "TOVRACALC_ORCA_DEBUG"))
         self.log = self.env["TOVRACALC_ORCA_DEBUG"]
-
-    def spawn(self, command, **options):
-        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   **options)
-        self.processes.append(process)
-        return process
-
-    def run(self, *command):
-        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
 
     def key(self, *keys):
         self.run("xdotool", "key", "--delay", "150", *keys)
@@ -60,8 +49,7 @@ class Desktop:
 
     def stop(self):
         self.keep_log()
-        for process in reversed(self.processes):
-            stop(process)
+        super().stop()
 
 
 class Conversation:

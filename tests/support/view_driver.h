@@ -17,6 +17,18 @@
 
 namespace tovracalc::testing {
 
+// A view on screen at the window's size, as the application shows it.
+struct ShownView
+{
+    ContentView view;
+
+    ShownView()
+    {
+        view.resize(400, 500);
+        view.show();
+    }
+};
+
 // The view's child of that type and name. A missing one fails the running
 // test with one line naming it, and a hidden stand-in of the type takes its
 // place inside the view: the test then stops at its next check instead of

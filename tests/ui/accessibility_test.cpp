@@ -22,18 +22,6 @@ using tovracalc::ContentView;
 
 namespace {
 
-// A view on screen at the window's size, as the application shows it.
-struct ShownView
-{
-    ContentView view;
-
-    ShownView()
-    {
-        view.resize(400, 500);
-        view.show();
-    }
-};
-
 QAccessibleInterface *accessible(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object);

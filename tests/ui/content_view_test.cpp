@@ -20,18 +20,6 @@ using tovracalc::ContentView;
 
 namespace {
 
-// A view on screen at the window's size, as the application shows it.
-struct ShownView
-{
-    ContentView view;
-
-    ShownView()
-    {
-        view.resize(400, 500);
-        view.show();
-    }
-};
-
 QColor pixelAt(QWidget &view, QPoint point)
 {
     return view.grab().toImage().pixelColor(point);

@@ -17,17 +17,6 @@ using namespace tovracalc::testing;
 
 namespace {
 
-struct ShownView
-{
-    ContentView view;
-
-    ShownView()
-    {
-        view.resize(400, 500);
-        view.show();
-    }
-};
-
 // False when a notice was missing on the way.
 bool showWarning(ContentView &view)
 {
