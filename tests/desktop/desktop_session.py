@@ -263,11 +263,14 @@ class Accessibility:
 
     def focused(self):
         """(role, name) of the control that holds the keyboard focus in any
-        of the program's windows, or None."""
+        of the program's windows, or None. The picker's list items are left
+        out: on Qt 6.8 the current one says it is focused, and showing,
+        while the list is closed; being transient tells them apart."""
         app = self.application()
         for window in app if app is not None else []:
             for node in self.walk(window) if window is not None else []:
-                if node.getState().contains(self.pyatspi.STATE_FOCUSED):
+                state = node.getState()
+                if state.contains(self.pyatspi.STATE_FOCUSED) and not state.contains(self.pyatspi.STATE_TRANSIENT):
                     return node.getRole(), node.name
         return None
 
