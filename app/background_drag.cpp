@@ -15,7 +15,7 @@ namespace tovracalc {
 
 namespace {
 
-// _NET_WM_MOVERESIZE's directions (the window manager specification).
+// _NET_WM_MOVERESIZE's directions, as Extended Window Manager Hints number them.
 constexpr uint32_t moveDirection = 8;
 constexpr uint32_t cancelDirection = 11;
 // Its source indication: a normal application.
