@@ -74,11 +74,8 @@ std::optional<QPoint> nativeRootPosition(xcb_connection_t *connection, const QWi
 void startMove(QWindow &window, const QPointF &pressedAt)
 {
     xcb_connection_t *connection = x11Connection();
-    if (connection == nullptr) {
-        window.startSystemMove();
-        return;
-    }
-    const std::optional<QPoint> root = nativeRootPosition(connection, window, pressedAt);
+    const std::optional<QPoint> root =
+        connection != nullptr ? nativeRootPosition(connection, window, pressedAt) : std::nullopt;
     if (!root) {
         window.startSystemMove();
         return;
