@@ -55,7 +55,8 @@ QString reason()
     return QStringLiteral("no platform plugin could start");
 }
 
-QString formatted(const char *format, va_list arguments)
+// libwayland's handlers get a printf format and its arguments.
+[[gnu::format(printf, 1, 0)]] QString formatted(const char *format, va_list arguments)
 {
     char text[1024];
     std::vsnprintf(text, sizeof text, format, arguments);
@@ -63,12 +64,12 @@ QString formatted(const char *format, va_list arguments)
 }
 
 // libwayland writes its messages to stderr itself unless given a handler.
-void holdBackWayland(const char *format, va_list arguments)
+[[gnu::format(printf, 1, 0)]] void holdBackWayland(const char *format, va_list arguments)
 {
     heldMessages().append({QtWarningMsg, waylandCategory, formatted(format, arguments)});
 }
 
-void passOnWayland(const char *format, va_list arguments)
+[[gnu::format(printf, 1, 0)]] void passOnWayland(const char *format, va_list arguments)
 {
     std::vfprintf(stderr, format, arguments);
 }

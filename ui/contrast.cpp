@@ -12,7 +12,7 @@ namespace {
 // A colour channel of sRGB (0 to 1) in linear light.
 double linearChannel(float channel)
 {
-    const double value = channel;
+    const double value = static_cast<double>(channel);
     return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
 }
 

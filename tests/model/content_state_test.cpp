@@ -143,7 +143,7 @@ TEST_P(CalculateWithEmptyAmount, changesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlug, CalculateWithEmptyAmount, testing::ValuesIn(tovracalc::allCases()),
-                         [](const auto &info) { return std::string(tovracalc::rawValue(info.param)); });
+                         [](const auto &row) { return std::string(tovracalc::rawValue(row.param)); });
 
 TEST(ContentState, changingPlugAfterBruskKeepsTheInfinityButNotTheRedButton)
 {

@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -51,8 +52,9 @@ inline double fillLuminance(const QImage &picture, const QRect &area)
             seen.push_back(relativeLuminance(picture.pixelColor(x, y)));
         }
     }
-    std::nth_element(seen.begin(), seen.begin() + seen.size() / 2, seen.end());
-    return seen[seen.size() / 2];
+    const auto middle = seen.begin() + static_cast<std::ptrdiff_t>(seen.size() / 2);
+    std::nth_element(seen.begin(), middle, seen.end());
+    return *middle;
 }
 
 // A focus indicator as WCAG measures it: the pixels of the area that the

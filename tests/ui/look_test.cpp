@@ -134,9 +134,9 @@ void LookTest::highContrastDrawsEveryTextAtSevenToOne()
     for (const QPoint corner : {QPoint(0, 0), QPoint(399, 0), QPoint(0, 499), QPoint(399, 499)}) {
         QCOMPARE(picture.pixelColor(corner), window);
     }
-    const auto checkTexts = [&shown](const QImage &picture) {
+    const auto checkTexts = [&shown](const QImage &shot) {
         for (const auto &[name, box] : textBoxes(shown.view)) {
-            const double ratio = boxContrast(picture, box);
+            const double ratio = boxContrast(shot, box);
             QVERIFY2(ratio >= 7.0, qPrintable(QStringLiteral("%1 at %2:1").arg(name).arg(ratio, 0, 'f', 1)));
         }
     };
