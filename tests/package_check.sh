@@ -66,7 +66,7 @@ for loaded in 'platforms/libqwayland-generic.so' 'translations/qtbase_de.qm' 'tr
 done
 
 desktop-file-validate "$scratch/usr/share/applications/org.tovracalc.TovraCalc.desktop"
-"$here/app/validate_metainfo.sh" "$scratch/usr/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml"
+"$here/program/validate_metainfo.sh" "$scratch/usr/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml"
 grep -q '<launchable type="desktop-id">org.tovracalc.TovraCalc.desktop</launchable>' \
     "$scratch/usr/share/metainfo/org.tovracalc.TovraCalc.metainfo.xml" || fail "the metainfo launches another desktop entry"
 service=$scratch/usr/share/dbus-1/services/org.tovracalc.TovraCalc.service
@@ -76,5 +76,5 @@ grep -qx 'Name=org.tovracalc.TovraCalc' "$service" && grep -qx 'Exec=/usr/bin/to
 warnings=$(zcat "$scratch/usr/share/man/man1/tovracalc.1.gz" | groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || fail "the packaged manual page: $warnings"
 
-"$here/private_session.py" --xvfb 1024x768 -- "$here/app/window_e2e.sh" "$scratch/usr/bin/tovracalc"
+"$here/private_session.py" --xvfb 1024x768 -- "$here/desktop/window_e2e.sh" "$scratch/usr/bin/tovracalc"
 echo "package $(basename "$package"): files, manual page and packaged program as they should be"

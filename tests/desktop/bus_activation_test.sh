@@ -8,7 +8,7 @@
 # Run it in a private session with a display whose bus reads the prefix's
 # service folder (the bus takes its folders from XDG_DATA_DIRS as it starts):
 #   tests/private_session.py --env XDG_DATA_DIRS=PREFIX/share:/usr/share --xvfb 1024x768 -- \
-#       tests/app/bus_activation_test.sh PREFIX
+#       tests/desktop/bus_activation_test.sh PREFIX
 set -euo pipefail
 prefix=$(realpath "$1")
 

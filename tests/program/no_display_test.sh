@@ -7,7 +7,7 @@
 # status 1: no abort and no core file, though core files are on.
 # Run it in a private session, whose bus makes each start the only TovraCalc
 # there, not handed over to one already running:
-#   tests/private_session.py -- tests/app/no_display_test.sh PROGRAM
+#   tests/private_session.py -- tests/program/no_display_test.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
 

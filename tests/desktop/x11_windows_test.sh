@@ -4,7 +4,7 @@
 # a bus of its own, one with three windows and the other with one, are told
 # apart, and the display's whole count is their sum.
 # Run it in a private session with a display:
-#   tests/private_session.py --xvfb 1280x1024 -- tests/app/x11_windows_test.sh PROGRAM
+#   tests/private_session.py --xvfb 1280x1024 -- tests/desktop/x11_windows_test.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")

@@ -5,7 +5,7 @@
 # and that Ctrl+Q then ends the program with 0.
 # Run it in a private session with a display, whose bus makes the program it
 # starts the only TovraCalc there:
-#   tests/private_session.py --xvfb 1024x768 -- tests/app/window_e2e.sh PROGRAM
+#   tests/private_session.py --xvfb 1024x768 -- tests/desktop/window_e2e.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
 

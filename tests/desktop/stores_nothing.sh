@@ -8,7 +8,7 @@
 # folder, if the program opened any of them for writing, or opened any
 # socket that is not AF_UNIX.
 # Run it in a private session with a display:
-#   tests/private_session.py --xvfb 1024x768 -- tests/app/stores_nothing.sh PROGRAM
+#   tests/private_session.py --xvfb 1024x768 -- tests/desktop/stores_nothing.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
 self=$(realpath "$0")

@@ -2,7 +2,7 @@
 # Proves that a screen reader's client can use the program over the
 # accessibility bus (AT-SPI): atspi_client.py says what it reads and does.
 # Run it in a private session with a display and the accessibility bus:
-#   tests/private_session.py --xvfb 1024x768 --atspi -- tests/app/atspi_test.sh PROGRAM
+#   tests/private_session.py --xvfb 1024x768 --atspi -- tests/desktop/atspi_test.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
 client=$(dirname "$(realpath "$0")")/atspi_client.py

@@ -19,7 +19,7 @@
 #   it leaves a daemon running and writes under HOME).
 # Run it in a private session with a display; each case with a bus runs in a
 # session of its own on that display:
-#   tests/private_session.py --xvfb 1280x1024 -- tests/app/second_launch_test.sh PROGRAM
+#   tests/private_session.py --xvfb 1280x1024 -- tests/desktop/second_launch_test.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
 self=$(realpath "$0")
