@@ -1,6 +1,6 @@
 #include "ui/amount_field.h"
 
-#include "ui/accessibility.h"
+#include "ui/screen_reader.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -73,7 +73,6 @@ private:
 AmountField::AmountField(QWidget *parent) : QLineEdit(parent)
 {
     new AmountLimit(this);
-    installAccessibleInterfaces();
 }
 
 void AmountField::replaceRange(int start, int end, const QString &inserted)

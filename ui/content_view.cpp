@@ -1,12 +1,14 @@
 #include "ui/content_view.h"
 
-#include "ui/accessibility.h"
+#include "ui/accessible_widgets.h"
 #include "ui/app_gradient.h"
 #include "ui/calculate_button.h"
 #include "ui/contrast.h"
 #include "ui/decorations.h"
+#include "ui/heading.h"
 #include "ui/look.h"
 #include "ui/notice.h"
+#include "ui/plug_picker.h"
 #include "ui/result_box.h"
 #include "ui/section.h"
 
@@ -73,6 +75,7 @@ QString toQString(std::string_view text)
 
 ContentView::ContentView(QWidget *parent) : QWidget(parent), m_appGradient(makeAppGradient())
 {
+    installAccessibleInterfaces();
     createWidgets();
     createLayout();
     createConnections();

@@ -1,9 +1,9 @@
 #include "ui/result_box.h"
 
-#include "ui/accessibility.h"
 #include "ui/contrast.h"
 #include "ui/decorations.h"
 #include "ui/look.h"
+#include "ui/screen_reader.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -38,7 +38,6 @@ ResultBox::ResultBox(QWidget *parent) : QLabel(parent)
     setFixedSize(controlWidth, 40);
     setFont(pixelFont(font(), 20, QFont::Medium));
     setFocusPolicy(Qt::StrongFocus);
-    installAccessibleInterfaces();
 }
 
 // The box is fixed; answering without measuring the (empty) text keeps the

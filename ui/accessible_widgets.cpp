@@ -1,14 +1,14 @@
-#include "ui/accessibility.h"
+#include "ui/accessible_widgets.h"
 
 #include "ui/accessible_amount.h"
 #include "ui/amount_field.h"
+#include "ui/heading.h"
+#include "ui/plug_picker.h"
 #include "ui/result_box.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFocusEvent>
-#include <QScopedValueRollback>
 
 #include <mutex>
 
@@ -233,44 +233,6 @@ QAccessibleInterface *makeInterface(const QString &className, QObject *object)
 }
 
 } // namespace
-
-Heading::Heading(const QString &text, QWidget *parent) : QLabel(text, parent)
-{
-    installAccessibleInterfaces();
-}
-
-PlugPicker::PlugPicker(QWidget *parent) : QComboBox(parent)
-{
-    installAccessibleInterfaces();
-    connect(this, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_changingInPlace) {
-            announce(this, currentText());
-        }
-    });
-}
-
-// Orca 43 speaks nothing when a closed combo box's value changes under Qt
-// 6.4, so a supplier picked in place, with a key or the wheel, is announced.
-// One picked in the open list is not: Orca spoke it there already.
-void PlugPicker::keyPressEvent(QKeyEvent *event)
-{
-    const QScopedValueRollback inPlace(m_changingInPlace, true);
-    QComboBox::keyPressEvent(event);
-}
-
-void PlugPicker::wheelEvent(QWheelEvent *event)
-{
-    const QScopedValueRollback inPlace(m_changingInPlace, true);
-    QComboBox::wheelEvent(event);
-}
-
-void tellFocusBackFromPopup(QWidget *widget, const QFocusEvent &event)
-{
-    if (event.reason() == Qt::PopupFocusReason && QAccessible::isActive()) {
-        QAccessibleEvent focused(widget, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focused);
-    }
-}
 
 void installAccessibleInterfaces()
 {

@@ -1,6 +1,7 @@
-#include "ui/accessibility.h"
+#include "ui/screen_reader.h"
 
 #include <QAccessible>
+#include <QFocusEvent>
 #include <QWidget>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -129,5 +130,13 @@ void announce(QWidget *about, const QString &text)
 }
 
 #endif
+
+void tellFocusBackFromPopup(QWidget *widget, const QFocusEvent &event)
+{
+    if (event.reason() == Qt::PopupFocusReason && QAccessible::isActive()) {
+        QAccessibleEvent focused(widget, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+    }
+}
 
 } // namespace tovracalc
