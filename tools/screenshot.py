@@ -11,7 +11,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
-from desktop_session import Accessibility, Failure, session, wait_for  # noqa: E402
+import atspi  # noqa: E402
+from desktop_session import Failure, session, wait_for  # noqa: E402
 
 program, picture = sys.argv[1], sys.argv[2]
 env = session("DISPLAY")
@@ -20,12 +21,11 @@ try:
     window = wait_for("TovraCalc's window", lambda: subprocess.run(
         ["xdotool", "search", "--onlyvisible", "--name", "^TovraCalc$"], env=env, capture_output=True,
         text=True).stdout.split()[:1])[0]
-    accessibility = Accessibility()
-    wait_for("TovraCalc on the accessibility bus", accessibility.frames)
+    wait_for("TovraCalc on the accessibility bus", atspi.frames)
     subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
     subprocess.run(["xdotool", "type", "100"], env=env, check=True)
     subprocess.run(["xdotool", "key", "Tab", "Down", "Down", "Tab", "space"], env=env, check=True)
-    wait_for("the result 130.00 g", lambda: accessibility.results() == ["130.00 g"])
+    wait_for("the result 130.00 g", lambda: atspi.results() == ["130.00 g"])
     subprocess.run(["import", "-window", "root", picture], env=env, check=True)
 except Failure as failure:
     sys.exit(f"screenshot: {failure}")

@@ -5,102 +5,11 @@ the amount within the field's bound, types the amount, presses Calculate
 twice and hears the result each time, focuses the result box and reads it,
 and opens and answers the maker notice."""
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
 
-
-def fail(message):
-    print("accessibility check failed: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
-
-def wait_for(what, find, seconds=10.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = find()
-        if found is not None:
-            return found
-        time.sleep(0.1)
-    fail("never found " + what)
-
-
-def application():
-    def find():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name.lower() == "tovracalc":
-                return app
-        return None
-    return wait_for("the application on the bus", find)
-
-
-def element(root, role, name):
-    def find():
-        for node in walk(root):
-            if node.getRole() == role and node.name == name:
-                return node
-        return None
-    return wait_for(f"{role} named {name!r}", find)
-
-
-def labelled_by(node):
-    for relation in node.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
-            return relation.getTarget(0).name
-    return None
-
-
-def press(node):
-    actions = node.queryAction()
-    names = [actions.getName(i).lower() for i in range(actions.nActions)]
-    if "press" not in names:
-        fail(f"{node.name!r} offers no press action, only {names}")
-    actions.doAction(names.index("press"))
-
-
-def result_box(app):
-    for node in walk(app):
-        if node.name == "Real Amount" and labelled_by(node) == "Real Amount":
-            return node
-    fail("no result box labelled 'Real Amount'")
-
-
-def text_of(node):
-    text = node.queryText()
-    return text.getText(0, text.characterCount)
-
-
-def announcements_during(action):
-    """Runs action and gives what was announced meanwhile: the names of the
-    notifications shown (Qt 6.4) and the announcements' texts (Qt 6.8)."""
-    heard = []
-
-    def shown(event):
-        if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
-            heard.append(event.source.name)
-            pyatspi.Registry.stop()
-
-    def announced(event):
-        heard.append(str(event.any_data))
-        pyatspi.Registry.stop()
-
-    listeners = ((shown, "object:state-changed:showing"), (announced, "object:announcement"))
-    for listener, kind in listeners:
-        pyatspi.Registry.registerEventListener(listener, kind)
-    GLib.idle_add(lambda: action() and False)
-    GLib.timeout_add(5000, lambda: pyatspi.Registry.stop() and False)
-    pyatspi.Registry.start()
-    for listener, kind in listeners:
-        pyatspi.Registry.deregisterEventListener(listener, kind)
-    return heard
+import atspi
+from desktop_session import fail, run_checks, wait_for
 
 
 def check_picker_items(picker):
@@ -119,7 +28,7 @@ def check_edits_keep_the_bound(field, calculate, result):
     editable = field.queryEditableText()
 
     def expect(what, text):
-        shown = text_of(field)
+        shown = atspi.text_of(field)
         if shown != text:
             fail(f"{what}: the field holds {len(shown)} characters, {shown[:20]!r}..., not {text[:20]!r}")
 
@@ -141,24 +50,24 @@ def check_edits_keep_the_bound(field, calculate, result):
     editable.setTextContents(full)
     expect("new contents that fill the field", full)
     editable.setTextContents("1005")
-    press(calculate)
-    wait_for("the result of the edited amount", lambda: True if text_of(result) == "904.50 g" else None)
+    atspi.press(calculate)
+    wait_for("the result of the edited amount", lambda: atspi.text_of(result) == "904.50 g")
 
 
 def main():
-    app = application()
-    frame = element(app, pyatspi.ROLE_FRAME, "TovraCalc")
-    field = element(frame, pyatspi.ROLE_TEXT, "Enter Amount")
+    app = wait_for("the application on the bus", atspi.application)
+    frame = atspi.find(app, pyatspi.ROLE_FRAME, "TovraCalc")
+    field = atspi.find(frame, pyatspi.ROLE_TEXT, "Enter Amount")
     picker = wait_for("the supplier picker",
-                      lambda: next((n for n in walk(frame) if n.getRole() == pyatspi.ROLE_COMBO_BOX), None))
-    if labelled_by(picker) != "Select Plug":
-        fail(f"the picker is labelled by {labelled_by(picker)!r}")
-    if text_of(picker) != "Orbo":
-        fail(f"the picker's text is {text_of(picker)!r}, not its supplier 'Orbo'")
-    calculate = element(frame, pyatspi.ROLE_PUSH_BUTTON, "Calculate")
-    about = element(frame, pyatspi.ROLE_PUSH_BUTTON, "About")
-    element(frame, pyatspi.ROLE_HEADING, "TovraCalc")
-    result = result_box(frame)
+                      lambda: next((n for n in atspi.walk(frame) if n.getRole() == pyatspi.ROLE_COMBO_BOX), None))
+    if atspi.labelled_by(picker) != "Select Plug":
+        fail(f"the picker is labelled by {atspi.labelled_by(picker)!r}")
+    if atspi.text_of(picker) != "Orbo":
+        fail(f"the picker's text is {atspi.text_of(picker)!r}, not its supplier 'Orbo'")
+    calculate = atspi.button(frame, "Calculate")
+    about = atspi.button(frame, "About")
+    atspi.find(frame, pyatspi.ROLE_HEADING, "TovraCalc")
+    result = wait_for("the result box labelled 'Real Amount'", lambda: atspi.result_box(frame))
     if result.getRole() != pyatspi.ROLE_TEXT or not result.getState().contains(pyatspi.STATE_READ_ONLY):
         fail(f"the result box is a {result.getRoleName()}, not read-only text")
     if result.description != "empty":
@@ -168,27 +77,27 @@ def main():
 
     field.queryEditableText().setTextContents("100")
     for press_number in (1, 2):
-        heard = announcements_during(lambda: press(calculate))
+        heard = atspi.announcements_during(lambda: atspi.press(calculate))
         if heard != ["90.00 g"]:
             fail(f"Calculate press {press_number} announced {heard}, not ['90.00 g']")
-    if text_of(result) != "90.00 g" or result.description:
-        fail(f"the result box reads {text_of(result)!r}, described as {result.description!r}")
+    if atspi.text_of(result) != "90.00 g" or result.description:
+        fail(f"the result box reads {atspi.text_of(result)!r}, described as {result.description!r}")
     result.queryComponent().grabFocus()
-    wait_for("the result box to take the focus",
-             lambda: True if result.getState().contains(pyatspi.STATE_FOCUSED) else None)
+    wait_for("the result box to take the focus", lambda: result.getState().contains(pyatspi.STATE_FOCUSED))
 
-    press(about)
+    atspi.press(about)
     notice = wait_for("the maker notice", lambda: next(
-        (n for n in walk(app) if n.name == "Zandel Enterprise 2025" and n.getRole() != pyatspi.ROLE_LABEL), None))
-    element(notice, pyatspi.ROLE_LABEL, "Zandel Enterprise 2025")
-    ok = element(notice, pyatspi.ROLE_PUSH_BUTTON, "OK")
-    press(ok)
-    wait_for("the maker notice to close", lambda: None if any(
+        (n for n in atspi.walk(app) if n.name == "Zandel Enterprise 2025" and n.getRole() != pyatspi.ROLE_LABEL),
+        None))
+    atspi.find(notice, pyatspi.ROLE_LABEL, "Zandel Enterprise 2025")
+    atspi.press(atspi.button(notice, "OK"))
+    wait_for("the maker notice to close", lambda: not any(
         n.name == "Zandel Enterprise 2025" and n.getState().contains(pyatspi.STATE_SHOWING)
-        for n in walk(app)) else True)
+        for n in atspi.walk(app)))
     print("accessibility bus: tree and heading read, the picker's suppliers listed, edits kept within the field's "
           "bound, amount set, Calculate pressed twice and 90.00 g announced "
           "each time, result box focused and read, maker notice read and answered")
 
 
-main()
+if __name__ == "__main__":
+    sys.exit(run_checks("accessibility bus", [main]))

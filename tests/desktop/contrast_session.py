@@ -15,8 +15,11 @@ import os
 import subprocess
 import sys
 
-from desktop_session import (GRADIENT_START, Accessibility, Programs, fail, near, need_tools, read_ppm, run_checks,
-                             run_tool, session, wait_for)
+import pyatspi
+
+import atspi
+from desktop_session import (GRADIENT_START, Programs, fail, near, need_tools, read_ppm, run_checks, run_tool, session,
+                             wait_for)
 
 here = os.path.dirname(os.path.abspath(__file__))
 CONTRAST = "org.freedesktop.appearance contrast u"
@@ -80,40 +83,20 @@ def plain(corners):
     return len(set(corners)) == 1 and not near(corners[0], GRADIENT_START)
 
 
-class Texts:
-    """The window's texts and their boxes on the screen, over AT-SPI."""
-
-    def __init__(self):
-        import pyatspi
-        self.pyatspi = pyatspi
-
-    def frame(self):
-        for app in self.pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name.lower() == "tovracalc":
-                for window in app:
-                    if window is not None and window.getRole() == self.pyatspi.ROLE_FRAME:
-                        return window
-        return None
-
-    def boxes(self):
-        roles = {self.pyatspi.ROLE_LABEL, self.pyatspi.ROLE_HEADING, self.pyatspi.ROLE_TEXT,
-                 self.pyatspi.ROLE_ENTRY, self.pyatspi.ROLE_COMBO_BOX, self.pyatspi.ROLE_PUSH_BUTTON}
-        found = []
-
-        def walk(node):
-            for child in node:
-                if child is None:
-                    continue
-                if child.getRole() in roles and child.getState().contains(self.pyatspi.STATE_SHOWING):
-                    box = child.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
-                    # The window's own controls are marks, not text.
-                    if child.name not in ("Close", "Minimize") and box.width > 0:
-                        found.append((child.name or child.getRoleName(), (box.x, box.y, box.width, box.height)))
-                walk(child)
-        frame = self.frame()
-        if frame is not None:
-            walk(frame)
-        return found
+def text_boxes():
+    """The window's texts and their boxes on the screen, over AT-SPI: (name,
+    (x, y, width, height)) for each that shows."""
+    roles = {pyatspi.ROLE_LABEL, pyatspi.ROLE_HEADING, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_COMBO_BOX,
+             pyatspi.ROLE_PUSH_BUTTON}
+    found = []
+    for frame in atspi.frames()[:1]:
+        for node in atspi.walk(frame):
+            if node.getRole() in roles and node.getState().contains(pyatspi.STATE_SHOWING):
+                box = atspi.extents(node)
+                # The window's own controls are marks, not text.
+                if node.name not in ("Close", "Minimize") and box[2] > 0:
+                    found.append((node.name or node.getRoleName(), box))
+    return found
 
 
 def box_contrast(pixel, box):
@@ -129,8 +112,8 @@ def fill_luminance(pixel, box):
     return seen[len(seen) // 2]
 
 
-def every_text_at_seven(desktop, texts, state):
-    boxes = wait_for("the window's texts over AT-SPI", lambda: texts.boxes() if len(texts.boxes()) >= 9 else [], 10)
+def every_text_at_seven(desktop, state):
+    boxes = wait_for("the window's texts over AT-SPI", lambda: text_boxes() if len(text_boxes()) >= 9 else [], 10)
     pixel = desktop.screenshot()
     ratios = {name: box_contrast(pixel, box) for name, box in boxes}
     weak = {name: round(value, 1) for name, value in ratios.items() if value < 7}
@@ -142,42 +125,40 @@ def every_text_at_seven(desktop, texts, state):
 def main(program):
     need_tools("xdotool", "import")
     desktop = Desktop(program)
-    texts = Texts()
     try:
         desktop.start(contrast=1)
         wait_for("the window plain, read from the portal at start", lambda: plain(desktop.corners()), 10)
-        a11y = Accessibility()
 
         def focus_on(role, name=None):
             def held():
-                focused = a11y.focused()
+                focused = atspi.focused()
                 return focused is not None and focused[0] == role and name in (None, focused[1])
             return held
         desktop.run("xdotool", "type", "100")
         desktop.key("Tab", "Tab", "space", what="a result after Calculate",  # the picker, Calculate, pressed
-                    until=lambda: any(shown.endswith(" g") for shown in a11y.results()))
-        least, boxes = every_text_at_seven(desktop, texts, "with a result")
+                    until=lambda: any(shown.endswith(" g") for shown in atspi.results()))
+        least, boxes = every_text_at_seven(desktop, "with a result")
         button = dict(boxes)["Calculate"]
         calculate = fill_luminance(desktop.screenshot(), button)
-        on_about = focus_on(a11y.pyatspi.ROLE_PUSH_BUTTON, "About")
+        on_about = focus_on(pyatspi.ROLE_PUSH_BUTTON, "About")
         desktop.key("Tab", "Tab", what="the focus on About", until=on_about)
-        maker = desktop.key("space", what="the maker notice", until=a11y.showing_notice_texts)
+        maker = desktop.key("space", what="the maker notice", until=atspi.showing_notice_texts)
         for press in range(5):  # About five times, each notice answered; then the unlock notice
             if press:
                 desktop.key("space", what=f"maker notice {press + 1}",
-                            until=lambda: a11y.showing_notice_texts() == maker)
+                            until=lambda: atspi.showing_notice_texts() == maker)
             if press < 4:
                 desktop.key("Return", what=f"maker notice {press + 1} answered",
-                            until=lambda: not a11y.showing_notice_texts() and on_about())
+                            until=lambda: not atspi.showing_notice_texts() and on_about())
         desktop.key("Return", what="the unlock notice after the fifth",
-                    until=lambda: a11y.showing_notice_texts() not in ([], maker))
+                    until=lambda: atspi.showing_notice_texts() not in ([], maker))
         desktop.key("Return", what="the unlock notice answered and the focus back",
-                    until=lambda: not a11y.showing_notice_texts() and a11y.focused() is not None)
+                    until=lambda: not atspi.showing_notice_texts() and atspi.focused() is not None)
         desktop.key("shift+Tab", "shift+Tab", "shift+Tab", what="the focus on the picker",
-                    until=focus_on(a11y.pyatspi.ROLE_COMBO_BOX))
+                    until=focus_on(pyatspi.ROLE_COMBO_BOX))
         desktop.key("End", "Tab", "space", what="NEŘEŠ after calculating with Brusk",  # Brusk, Calculate
-                    until=lambda: "NEŘEŠ" in dict(texts.boxes()))
-        warned, boxes = every_text_at_seven(desktop, texts, "with the warning")
+                    until=lambda: "NEŘEŠ" in dict(text_boxes()))
+        warned, boxes = every_text_at_seven(desktop, "with the warning")
         if "NEŘEŠ" not in dict(boxes):
             fail(f"no NEŘEŠ after calculating with Brusk; the window shows {sorted(dict(boxes))}")
         warning = fill_luminance(desktop.screenshot(), dict(boxes)["NEŘEŠ"])

@@ -27,8 +27,9 @@ import sys
 import tempfile
 import time
 
-from desktop_session import (Accessibility, Failure, drawn_at_device_resolution, fail, need_tools, read_ppm,
-                             run_checks, run_tool, session, stop, wait_for, wait_for_drag, wait_for_exit)
+import atspi
+from desktop_session import (Failure, drawn_at_device_resolution, fail, need_tools, read_ppm, run_checks, run_tool,
+                             session, stop, wait_for, wait_for_drag, wait_for_exit)
 
 program, pointer_helper, scale, token_helper = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 exit_runs = int(sys.argv[5]) if len(sys.argv) > 5 else 0
@@ -115,7 +116,6 @@ class Session:
         self.sway = Sway(self.env)
         self.protocol_log = os.path.join(self.env["TOVRACALC_SESSION"], "protocol.log")
         self.app = None
-        self.accessibility = Accessibility()
 
     def program_env(self):
         """The program natively on Wayland, its protocol traffic logged, on the
@@ -134,7 +134,7 @@ class Session:
         with open(self.protocol_log, "w") as log:
             self.app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=log)
         wait_for("TovraCalc's window in sway's tree", lambda: len(self.sway.views()) == 1)
-        wait_for("TovraCalc on the accessibility bus", lambda: self.accessibility.frames())
+        wait_for("TovraCalc on the accessibility bus", atspi.frames)
         wait_for("TovraCalc's window to have the focus", lambda: self.window()["focused"])
 
     def protocol(self):
@@ -161,7 +161,7 @@ class Session:
         run_tool(self.pointer_command("click", x, y), env=self.env)
 
     def frame(self):
-        frames = wait_for("the window on the accessibility bus", self.accessibility.frames)
+        frames = wait_for("the window on the accessibility bus", atspi.frames)
         if len(frames) != 1:
             fail(f"{len(frames)} TovraCalc frames on the accessibility bus where one was expected")
         return frames[0]
@@ -213,14 +213,14 @@ class Session:
     def calculates_with_the_keyboard(self):
         self.keys("100", "-k", "Tab", "-k", "Down", "-k", "Down", "-k", "Tab", "-k", "space")
         try:
-            wait_for("130.00 g", lambda: self.accessibility.results() == ["130.00 g"], 5)
+            wait_for("130.00 g", lambda: atspi.results() == ["130.00 g"], 5)
         except Failure:
-            fail(f"typing 100, choosing Galdren and pressing Calculate shows {self.accessibility.results()}")
+            fail(f"typing 100, choosing Galdren and pressing Calculate shows {atspi.results()}")
 
     def about_shows_a_notice_as_a_child_toplevel(self):
         # Calculate has the focus; the result box is next, then About.
         self.keys("-k", "Tab", "-k", "Tab", "-k", "space")
-        wait_for("the maker notice", lambda: "Zandel Enterprise 2025" in self.accessibility.showing_notice_texts(), 5)
+        wait_for("the maker notice", lambda: "Zandel Enterprise 2025" in atspi.showing_notice_texts(), 5)
         try:
             wait_for("the maker notice in sway's tree", lambda: len(self.sway.views()) == 2, 5)
         except Failure:
@@ -234,7 +234,7 @@ class Session:
 
     def dragging_the_background_moves_it(self):
         before = self.window()["rect"]
-        start = self.on_screen(self.accessibility.background(self.frame()))
+        start = self.on_screen(atspi.background(self.frame()))
         # The pointer first travels Qt's drag distance, which tells a drag from
         # a click; from there on the window follows it.
         begun = (start[0] + DRAG_DISTANCE, start[1])
@@ -243,7 +243,7 @@ class Session:
 
     def minimise_control_asks_the_compositor(self):
         frame = self.frame()
-        self.click(*self.on_screen(self.accessibility.centre(frame, self.accessibility.button(frame, "Minimize"))))
+        self.click(*self.on_screen(atspi.centre(frame, atspi.button(frame, "Minimize"))))
         try:
             wait_for("xdg_toplevel.set_minimized", lambda: "set_minimized()" in self.protocol(), 5)
         except Failure:
@@ -270,8 +270,8 @@ class Session:
     def ctrl_n_opens_a_window_of_its_own(self):
         self.keys("-M", "ctrl", "n", "-m", "ctrl")
         wait_for("a second window", lambda: len(self.sway.views()) == 2, 5)
-        wait_for("the second window on the accessibility bus", lambda: len(self.accessibility.frames()) == 2, 5)
-        results = self.accessibility.results()
+        wait_for("the second window on the accessibility bus", lambda: len(atspi.frames()) == 2, 5)
+        results = atspi.results()
         if results != ["", "130.00 g"]:
             fail(f"the two windows show {results}, not an empty result beside 130.00 g")
 

@@ -13,8 +13,9 @@ import re
 import subprocess
 import sys
 
-from desktop_session import (GRADIENT_END, GRADIENT_START, Accessibility, fail, need_tools, near, read_ppm, run_checks,
-                             run_tool, session, stop, wait_for, wait_for_drag, wait_for_exit)
+import atspi
+from desktop_session import (GRADIENT_END, GRADIENT_START, fail, need_tools, near, read_ppm, run_checks, run_tool,
+                             session, stop, wait_for, wait_for_drag, wait_for_exit)
 
 program = sys.argv[1]
 
@@ -23,7 +24,6 @@ class Session:
     def __init__(self):
         self.env = session("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")
         self.app = None
-        self.accessibility = Accessibility()
 
     def run(self, *command):
         return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
@@ -42,13 +42,12 @@ class Session:
         server has the window."""
         where = self.geometry(window)
         return wait_for(f"window {window} on the accessibility bus", lambda: next(
-            (frame for frame in self.accessibility.frames()
-             if self.accessibility.extents(frame)[:2] == (where["x"], where["y"])), None))
+            (frame for frame in atspi.frames() if atspi.extents(frame)[:2] == (where["x"], where["y"])), None))
 
     def press(self, window, name):
         """Clicks the window's button of that name where the accessibility bus places it."""
         frame = self.frame(window)
-        self.click(window, *self.accessibility.centre(frame, self.accessibility.button(frame, name)))
+        self.click(window, *atspi.centre(frame, atspi.button(frame, name)))
 
     def windows(self):
         return self.run("xdotool", "search", "--onlyvisible", "--name", "^TovraCalc$").split()
@@ -123,7 +122,7 @@ class Session:
         five coarse steps, the first already past the drag distance, moves
         the window by (100, 50), the distance included."""
         before = self.geometry(self.main)
-        spot = self.accessibility.background(self.frame(self.main))
+        spot = atspi.background(self.frame(self.main))
         x, y = before["x"] + spot[0], before["y"] + spot[1]
         self.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
         for step in range(1, 6):
@@ -139,7 +138,7 @@ class Session:
         the window manager holding the keyboard, and no window would show),
         and once openbox has caught up it has handled any request before."""
         before = self.geometry(self.main)
-        spot = self.accessibility.background(self.frame(self.main), from_bottom=True)
+        spot = atspi.background(self.frame(self.main), from_bottom=True)
         self.click(self.main, *spot)
         self.run("xdotool", "mousemove_relative", "--", "150", "100")
         self.run("xdotool", "key", "--clearmodifiers", "ctrl+n")
@@ -242,8 +241,7 @@ class Session:
         front with the keys; Ctrl+N in a notice opens a window, and Ctrl+W in
         it closes its window with it."""
         notice = self.open_notice()
-        self.click(self.main, *self.accessibility.background(self.frame(self.main), avoid=[self.around(notice)],
-                                                             from_bottom=True))
+        self.click(self.main, *atspi.background(self.frame(self.main), avoid=[self.around(notice)], from_bottom=True))
         wait_for("the notice active after a click on its window", lambda: self.active_window() == int(notice), 5)
         self.run("xdotool", "key", "--clearmodifiers", "Escape")
         wait_for("Escape to close the notice", lambda: self.windows() == [self.main], 5)
