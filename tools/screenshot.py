@@ -3,6 +3,11 @@
 keyboard and Calculate pressed; the picture is taken once the result shows
 on the accessibility bus, so it is of the finished window.
 
+The picture's comment names what drew its glyphs (the Qt and FreeType
+packages and the font), so that a check can tell a stale picture from one
+another system draws differently; it carries no date, so that the same
+window gives the same file.
+
 Run it in a private session with a display of the window's size and the
 accessibility bus (./dev screenshot does):
   tests/private_session.py --xvfb 400x500 --atspi -- tools/screenshot.py PROGRAM PICTURE"""
@@ -15,6 +20,16 @@ import atspi  # noqa: E402
 from desktop_session import Failure, session, wait_for  # noqa: E402
 
 program, picture = sys.argv[1], sys.argv[2]
+
+
+def renderer():
+    def package(name):
+        return subprocess.run(["dpkg-query", "-W", "-f", "${Version}", name], capture_output=True,
+                              text=True).stdout or "none"
+    font = subprocess.run(["fc-match", "-f", "%{file}", "sans-serif"], capture_output=True, text=True).stdout
+    return f"drawn with libqt6gui6 {package('libqt6gui6')}, libfreetype6 {package('libfreetype6')}, {font}"
+
+
 env = session("DISPLAY")
 app = subprocess.Popen([program], env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
 try:
@@ -26,7 +41,8 @@ try:
     subprocess.run(["xdotool", "type", "100"], env=env, check=True)
     subprocess.run(["xdotool", "key", "Tab", "Down", "Down", "Tab", "space"], env=env, check=True)
     wait_for("the result 130.00 g", lambda: atspi.results() == ["130.00 g"])
-    subprocess.run(["import", "-window", "root", picture], env=env, check=True)
+    subprocess.run(["import", "-window", "root", "-set", "comment", renderer(),
+                    "-define", "png:exclude-chunks=date,time", picture], env=env, check=True)
 except Failure as failure:
     sys.exit(f"screenshot: {failure}")
 finally:
