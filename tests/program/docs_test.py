@@ -4,7 +4,8 @@ of the program, checked against the tree and the built program:
 
 - every ./dev command they name is one ./dev help lists;
 - every CMake preset they name exists, of the kind the command takes, and
-  every ctest -L or -R they give selects tests in this build;
+  every ctest -L or -R they give selects tests in this build; every build
+  preset makes warnings errors, as docs/contributing.md says;
 - the README gives no counts or sizes (./dev prints them as it plans; the
   measured figures live in docs/performance.md with their date and commit);
 - the manual page explains every option --help lists;
@@ -129,6 +130,24 @@ def check_commands():
                 check_cmake_command(where, words, presets)
 
 
+def check_warnings_are_errors_in_every_build():
+    """docs/contributing.md says so of every configure preset."""
+    presets = {preset["name"]: preset for preset in json.loads(read("CMakePresets.json"))["configurePresets"]}
+
+    def setting(preset, name):
+        if name in preset.get("cacheVariables", {}):
+            return preset["cacheVariables"][name]
+        parents = preset.get("inherits", [])
+        for parent in [parents] if isinstance(parents, str) else parents:
+            found = setting(presets[parent], name)
+            if found is not None:
+                return found
+        return None
+    for name, preset in presets.items():
+        if not preset.get("hidden") and setting(preset, "CMAKE_COMPILE_WARNING_AS_ERROR") != "ON":
+            failures.append(f"the {name} preset does not make warnings errors, as docs/contributing.md says")
+
+
 def check_readme_gives_no_figures():
     figures = re.findall(r"\b\d[\d,.]*\s*(?:packages|[kMG]i?B|ms|seconds|minutes)\b", read("README.md"))
     if figures:
@@ -168,6 +187,7 @@ def check_fault_address():
 
 
 check_commands()
+check_warnings_are_errors_in_every_build()
 check_readme_gives_no_figures()
 check_manual_has_every_option()
 check_fault_address()
