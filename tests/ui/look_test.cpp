@@ -9,8 +9,12 @@
 #include "ui/content_view.h"
 #include "ui/section.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+
+#include <tuple>
 
 using namespace tovracalc;
 using namespace tovracalc::testing;
@@ -65,6 +69,7 @@ private slots:
 
     void ordinaryPalettesKeepTheDesignedLook_data();
     void ordinaryPalettesKeepTheDesignedLook();
+    void aDarkSchemeChangesOnlyThePickerAndAbout();
     void highContrastDrawsEveryTextAtSevenToOne_data();
     void highContrastDrawsEveryTextAtSevenToOne();
     void highContrastTellsTheWarningApartWithoutColour_data();
@@ -105,6 +110,54 @@ void LookTest::ordinaryPalettesKeepTheDesignedLook()
     QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::black));
     const double typed = boxContrast(picture, rectIn(shown.view, edit).adjusted(0, 4, 0, -4));
     QVERIFY2(typed >= 7.0, qPrintable(QStringLiteral("the typed amount at %1:1").arg(typed)));
+}
+
+// The picker and its list are the style's, drawn in the scheme's colours;
+// everything but them and About is the designed look's own and does not
+// move by a pixel. About's bezel takes the colours of the palette the
+// program starts with, made once for every window, so in this one process
+// it keeps the first palette's and is not compared.
+void LookTest::aDarkSchemeChangesOnlyThePickerAndAbout()
+{
+    const auto picture = [](const QPalette &palette) {
+        QApplication::setPalette(palette);
+        ShownView shown;
+        typeAmount(shown.view, "100");
+        click(calculateButton(shown.view));
+        QComboBox *picker = plugPicker(shown.view);
+        picker->showPopup();
+        QWidget *list = picker->view()->window();
+        const QImage lookOfList = list->isVisible() ? list->grab().toImage() : QImage();
+        picker->hidePopup();
+        return std::tuple{shown.view.grab().toImage(), lookOfList, rectIn(shown.view, picker),
+                          rectIn(shown.view, aboutButton(shown.view))};
+    };
+    const auto [light, lightList, pickerArea, aboutArea] = picture(QPalette());
+    const auto [dark, darkList, pickerAreaDark, aboutAreaDark] = picture(breezeDark());
+    QCOMPARE(pickerAreaDark, pickerArea);
+    QCOMPARE(aboutAreaDark, aboutArea);
+    QVERIFY(!lightList.isNull() && !darkList.isNull());
+
+    int inPicker = 0;
+    QStringList elsewhere;
+    for (int y = 0; y < light.height(); ++y) {
+        for (int x = 0; x < light.width(); ++x) {
+            if (light.pixel(x, y) == dark.pixel(x, y)) {
+                continue;
+            }
+            if (pickerArea.contains(x, y)) {
+                ++inPicker;
+            } else if (!aboutArea.contains(x, y) && elsewhere.size() < 5) {
+                elsewhere << QStringLiteral("(%1, %2)").arg(x).arg(y);
+            }
+        }
+    }
+    QVERIFY2(elsewhere.isEmpty(), qPrintable(QStringLiteral("a dark scheme changes pixels outside the picker "
+                                                            "and About: ") +
+                                             elsewhere.join(QStringLiteral(", "))));
+    QVERIFY2(inPicker > pickerArea.width() * pickerArea.height() / 2,
+             qPrintable(QStringLiteral("only %1 of the picker's pixels are the scheme's").arg(inPicker)));
+    QVERIFY2(lightList != darkList, "the picker's list is drawn the same under a dark scheme");
 }
 
 void LookTest::highContrastDrawsEveryTextAtSevenToOne_data()
