@@ -1,6 +1,7 @@
 #include "ui/accessible_amount.h"
 
 #include "ui/amount_field.h"
+#include "ui/text_range.h"
 
 #include <QAccessibleWidget>
 
@@ -10,7 +11,8 @@ namespace {
 
 class AmountFieldInterface : public QAccessibleWidget,
                              public QAccessibleTextInterface,
-                             public QAccessibleEditableTextInterface
+                             public QAccessibleEditableTextInterface,
+                             public RangeExtents
 {
 public:
     explicit AmountFieldInterface(AmountField *field) : QAccessibleWidget(field, QAccessible::EditableText)
@@ -53,13 +55,12 @@ public:
         }
     }
 
-    // The text interface: offsets count UTF-16 code units, as QString does.
+    // The text interface: offsets count UTF-16 code units, as QString does,
+    // and a range is made whole as for an edit.
     QString text(int startOffset, int endOffset) const override
     {
-        if (startOffset > endOffset) {
-            return {};
-        }
-        return field()->text().mid(startOffset, endOffset - startOffset);
+        const auto [from, to] = field()->wholeRange(startOffset, endOffset);
+        return field()->text().mid(from, to - from);
     }
     int characterCount() const override
     {
@@ -128,8 +129,11 @@ public:
 
     QRect characterRect(int offset) const override
     {
-        const QRect local = field()->characterRect(offset);
-        return local.isEmpty() ? QRect() : QRect(field()->mapToGlobal(local.topLeft()), local.size());
+        return onScreen(field()->characterRect(offset));
+    }
+    QRect rangeRect(int start, int end) const override
+    {
+        return onScreen(field()->rangeRect(start, end));
     }
     int offsetAtPoint(const QPoint &point) const override
     {
@@ -161,6 +165,11 @@ private:
     AmountField *field() const
     {
         return static_cast<AmountField *>(widget());
+    }
+
+    QRect onScreen(const QRect &local) const
+    {
+        return local.isEmpty() ? QRect() : QRect(field()->mapToGlobal(local.topLeft()), local.size());
     }
 
     int atCursor(int offset) const

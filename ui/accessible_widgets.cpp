@@ -5,6 +5,7 @@
 #include "ui/heading.h"
 #include "ui/plug_picker.h"
 #include "ui/result_box.h"
+#include "ui/text_range.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -54,7 +55,9 @@ public:
 
     QString text(int startOffset, int endOffset) const override
     {
-        return shownText().mid(startOffset, endOffset - startOffset);
+        const QString shown = shownText();
+        const auto [from, to] = clampedRange(startOffset, endOffset, static_cast<int>(shown.size()));
+        return shown.mid(from, to - from);
     }
     int characterCount() const override
     {

@@ -1,14 +1,17 @@
 #include "ui/amount_field.h"
 
 #include "ui/screen_reader.h"
+#include "ui/text_range.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QTextLayout>
 #include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
+#include <limits>
 
 namespace tovracalc {
 
@@ -111,8 +114,7 @@ std::pair<int, int> AmountField::wholeRange(int start, int end) const
     const auto splitsPair = [&shown, length](int at) {
         return at > 0 && at < length && shown[at - 1].isHighSurrogate() && shown[at].isLowSurrogate();
     };
-    int from = std::clamp(start, 0, length);
-    int to = std::clamp(end, from, length);
+    auto [from, to] = clampedRange(start, end, length);
     const bool empty = from == to;
     if (splitsPair(from)) {
         --from;
@@ -144,6 +146,33 @@ QRect AmountField::characterRect(int offset) const
     const qreal right = origin + line.cursorToX(next);
     return QRectF(QPointF(std::min(left, right), cursor.top()),
                   QPointF(std::max(left, right), cursor.bottom()))
+        .toAlignedRect();
+}
+
+QRect AmountField::rangeRect(int start, int end) const
+{
+    const auto [from, to] = wholeRange(start, end);
+    if (from == to) {
+        return {};
+    }
+    QTextLayout layout(text(), font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QRect cursor = cursorRect();
+    const qreal origin = cursor.center().x() - line.cursorToX(cursorPosition());
+    // Each glyph run of the range is boxed by its characters' advances, in
+    // visual order, so right-to-left runs are measured where they are drawn.
+    qreal left = std::numeric_limits<qreal>::max();
+    qreal right = std::numeric_limits<qreal>::lowest();
+    for (const QGlyphRun &run : line.glyphRuns(from, to - from)) {
+        left = std::min(left, run.boundingRect().left());
+        right = std::max(right, run.boundingRect().right());
+    }
+    if (left > right) {
+        return {};
+    }
+    return QRectF(QPointF(origin + left, cursor.top()), QPointF(origin + right, cursor.bottom()))
         .toAlignedRect();
 }
 

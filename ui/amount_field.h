@@ -42,6 +42,11 @@ public:
     // Where the character at offset is drawn, in the field's own coordinates;
     // empty past the text.
     QRect characterRect(int offset) const;
+    // Where the characters from start to end are drawn, all of them within
+    // the rectangle, in the field's own coordinates; the range is first made
+    // whole, and an empty one is an empty rectangle. One layout of the line,
+    // however long the range.
+    QRect rangeRect(int start, int end) const;
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
