@@ -1,5 +1,6 @@
 #include "app/app_setup.h"
 
+#include "app/accessibility_guard.h"
 #include "app/blink_timeout.h"
 #include "app/contrast_request.h"
 
@@ -63,6 +64,7 @@ void setUpApplication(Translators &translators)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tovracalc.TovraCalc"));
     QApplication::setWindowIcon(windowIcon());
     new BlinkTimeout(BlinkTimeout::desktopTimeout, QCoreApplication::instance());
+    new AccessibilityGuard(QCoreApplication::instance());
     auto *contrast = new ContrastRequest(QDBusConnection::sessionBus(), QCoreApplication::instance());
     QObject::connect(contrast, &ContrastRequest::changed, contrast, &followContrastRequest);
     installTranslations(translators);

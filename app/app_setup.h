@@ -35,8 +35,8 @@ QIcon windowIcon();
 void installTranslations(Translators &translators);
 
 // Names and icon of the running application, its translations, the end of
-// cursor blinking after a while without input, and high contrast while the
-// desktop asks for it.
+// cursor blinking after a while without input, high contrast while the
+// desktop asks for it, and the guard in front of the accessibility bridge.
 void setUpApplication(Translators &translators);
 
 } // namespace tovracalc
