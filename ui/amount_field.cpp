@@ -2,6 +2,7 @@
 
 #include "ui/screen_reader.h"
 #include "ui/text_range.h"
+#include "ui/undo_budget.h"
 
 #include <QApplication>
 #include <QGlyphRun>
@@ -73,7 +74,7 @@ private:
 
 } // namespace
 
-AmountField::AmountField(QWidget *parent) : QLineEdit(parent)
+AmountField::AmountField(QWidget *parent) : QLineEdit(parent), m_undo(new UndoBudget(this, undoBudget))
 {
     new AmountLimit(this);
 }
@@ -94,6 +95,7 @@ void AmountField::replaceRange(int start, int end, const QString &inserted)
     // the validator still has the last word.
     setSelection(from, to - from);
     insert(inserted);
+    m_undo->settle();
 }
 
 void AmountField::placeCursor(int position)

@@ -11,6 +11,8 @@
 
 namespace tovracalc {
 
+class UndoBudget;
+
 class AmountField : public QLineEdit
 {
     Q_OBJECT
@@ -18,6 +20,10 @@ class AmountField : public QLineEdit
 public:
     // The most characters the field holds.
     static constexpr int maxLength = 65536;
+    // The most characters removed and inserted that the field keeps undo
+    // steps for (undo_budget.h): four replacements of a full field, about
+    // 5 MB of Qt's undo steps.
+    static constexpr qsizetype undoBudget = 4 * qsizetype{maxLength};
 
     explicit AmountField(QWidget *parent = nullptr);
 
@@ -51,6 +57,9 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    UndoBudget *m_undo;
 };
 
 } // namespace tovracalc

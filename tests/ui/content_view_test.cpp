@@ -87,6 +87,8 @@ private slots:
     void pastedLoneSurrogateStaysAsTyped();
     void pasteIsKeptOrRefusedWhole_data();
     void pasteIsKeptOrRefusedWhole();
+    void undoKeepsABoundedHistoryAndTypingStepByStep_data();
+    void undoKeepsABoundedHistoryAndTypingStepByStep();
     void closingANoticeWindowDismissesItWithoutOk();
     void copyPutsTheWholeResultOnTheClipboard_data();
     void copyPutsTheWholeResultOnTheClipboard();
@@ -548,6 +550,66 @@ void ContentViewTest::pasteIsKeptOrRefusedWhole()
         click(calculateButton(shown.view));
         QCOMPARE(resultText(shown.view), QStringLiteral("0.90 g"));
     }
+}
+
+void ContentViewTest::undoKeepsABoundedHistoryAndTypingStepByStep_data()
+{
+    QTest::addColumn<bool>("byScreenReader");
+    QTest::newRow("Ctrl+A, Ctrl+V of a full clipboard") << false;
+    QTest::newRow("a screen reader's new contents") << true;
+}
+
+// Qt keeps an undo step for every character an edit removes or inserts, and
+// dropped none: each replacement of a full field stayed in memory for good.
+// The field keeps four full replacements' worth; past that the history
+// starts afresh, so Undo no longer leads back to where it began, and typing
+// after it is undone a character at a time as before.
+void ContentViewTest::undoKeepsABoundedHistoryAndTypingStepByStep()
+{
+    QFETCH(bool, byScreenReader);
+    ShownView shown;
+    QLineEdit *edit = amountEdit(shown.view);
+    edit->setFocus();
+    typeAmount(shown.view, QStringLiteral("7"));
+    const QString full[] = {longAmount(ContentView::maxAmountLength),
+                            QString(ContentView::maxAmountLength, u'3')};
+    for (int replacement = 0; replacement < 8; ++replacement) {
+        const QString &text = full[replacement % 2];
+        if (byScreenReader) {
+            QAccessible::queryAccessibleInterface(edit)->editableTextInterface()->replaceText(
+                0, static_cast<int>(edit->text().size()), text);
+        } else {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(edit->text().size(), text.size());
+    }
+    QCoreApplication::processEvents();
+    int undone = 0;
+    while (edit->isUndoAvailable() && undone < 100) {
+        edit->undo();
+        ++undone;
+    }
+    QVERIFY2(edit->text().size() == ContentView::maxAmountLength, "Undo led back past every replacement");
+    QVERIFY2(undone <= 4, qPrintable(QStringLiteral("%1 replacements could be undone").arg(undone)));
+
+    const QString before = edit->text();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "4");
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, "5");
+    QCoreApplication::processEvents();
+    QCOMPARE(edit->text(), QStringLiteral("54"));
+    const QStringList undoneTo{QStringLiteral("4"), before};
+    for (const QString &expected : undoneTo) {
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(edit->text() == expected, qPrintable(QStringLiteral("undone to %1 characters, not %2")
+                                                          .arg(edit->text().size())
+                                                          .arg(expected.size())));
+    }
+    QCOMPARE(shown.view.state().amount, edit->text().toStdString());
 }
 
 // Closing a notice's window (the window manager's close) dismisses it as
