@@ -135,20 +135,7 @@ QRect AmountField::characterRect(int offset) const
     if (offset < 0 || offset >= shown.size()) {
         return {};
     }
-    // The same text laid out in the same font gives each character's place
-    // along the line; the field draws its own layout where its cursor is.
-    QTextLayout layout(shown, font());
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    const QRect cursor = cursorRect();
-    const qreal origin = cursor.center().x() - line.cursorToX(cursorPosition());
-    const int next = offset + (shown[offset].isHighSurrogate() && offset + 1 < shown.size() ? 2 : 1);
-    const qreal left = origin + line.cursorToX(offset);
-    const qreal right = origin + line.cursorToX(next);
-    return QRectF(QPointF(std::min(left, right), cursor.top()),
-                  QPointF(std::max(left, right), cursor.bottom()))
-        .toAlignedRect();
+    return rangeRect(offset, offset + 1);
 }
 
 QRect AmountField::rangeRect(int start, int end) const
@@ -157,14 +144,16 @@ QRect AmountField::rangeRect(int start, int end) const
     if (from == to) {
         return {};
     }
+    // The same text laid out in the same font gives each glyph's place along
+    // the line; the field draws its own layout where its cursor is.
     QTextLayout layout(text(), font());
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
     const QRect cursor = cursorRect();
     const qreal origin = cursor.center().x() - line.cursorToX(cursorPosition());
-    // Each glyph run of the range is boxed by its characters' advances, in
-    // visual order, so right-to-left runs are measured where they are drawn.
+    // Each glyph run of the range is boxed by its glyphs' advances where
+    // they are drawn, right-to-left runs too.
     qreal left = std::numeric_limits<qreal>::max();
     qreal right = std::numeric_limits<qreal>::lowest();
     for (const QGlyphRun &run : line.glyphRuns(from, to - from)) {

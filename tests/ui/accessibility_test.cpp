@@ -7,6 +7,7 @@
 #include "support/view_driver.h"
 
 #include "ui/content_view.h"
+#include "ui/text_range.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -16,6 +17,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QVersionNumber>
+
+#include <climits>
 
 using namespace tovracalc::testing;
 using tovracalc::ContentView;
@@ -80,6 +83,10 @@ private slots:
     void calculateIsToldOnlyWhenItWritesAResult();
     void fieldEditsFromAScreenReaderKeepTheBound_data();
     void fieldEditsFromAScreenReaderKeepTheBound();
+    void textRangesAreClampedToTheText_data();
+    void textRangesAreClampedToTheText();
+    void fieldMeasuresARangeAsItsCharacters_data();
+    void fieldMeasuresARangeAsItsCharacters();
     void fieldTextIsOneAttributeRun();
     void fieldCharactersArePlacedWhereTheyAreDrawn();
     void fieldIsSelectedOnlyOnceTheFocusIsTold_data();
@@ -219,6 +226,90 @@ void AccessibilityTest::fieldEditsFromAScreenReaderKeepTheBound()
     QCOMPARE(shown.view.state().amount, after.toStdString());
     const bool refused = after == before && !text.isEmpty();
     QCOMPARE(!rejected.isEmpty(), refused);
+}
+
+void AccessibilityTest::textRangesAreClampedToTheText_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char *behaviour, const char *widget, int start, int end, const char *text) {
+        QTest::newRow(behaviour) << widget << start << end << QString::fromUtf8(text);
+    };
+    for (const auto &[widget, shown] : {std::pair("amountEdit", "100"), std::pair("resultBox", "90.00 g"),
+                                        std::pair("plugPicker", "Orbo")}) {
+        const QByteArray name(widget);
+        row(name + ": the widest range is the whole text", widget, INT_MIN, INT_MAX, shown);
+        row(name + ": a range from INT_MAX to INT_MIN is empty", widget, INT_MAX, INT_MIN, "");
+        row(name + ": a start before the text starts it", widget, INT_MIN, 2, QByteArray(shown).left(2));
+        row(name + ": an end past the text ends it", widget, 1, INT_MAX, QByteArray(shown).mid(1));
+    }
+}
+
+// Any client on the accessibility bus can ask for any range; each text
+// interface answers with the part of its text the range covers, computed
+// without arithmetic that overflows (GetText(INT_MIN, INT_MAX) did).
+void AccessibilityTest::textRangesAreClampedToTheText()
+{
+    QFETCH(QString, widget);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, text);
+    ShownView shown;
+    typeAmount(shown.view, "100");
+    click(calculateButton(shown.view));
+
+    QAccessibleTextInterface *textInterface =
+        accessible(child<QWidget>(shown.view, qPrintable(widget)))->textInterface();
+
+    QCOMPARE(textInterface->text(start, end), text);
+}
+
+void AccessibilityTest::fieldMeasuresARangeAsItsCharacters_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    const QString mixed = QString::fromUtf8("12\u05D0\u05D1\u05D2") + emoji + QStringLiteral("34");
+    QTest::newRow("digits") << QStringLiteral("12345") << 1 << 4;
+    QTest::newRow("the whole text") << QStringLiteral("12345") << 0 << 5;
+    QTest::newRow("a right-to-left run inside") << mixed << 1 << 6;
+    QTest::newRow("across an emoji") << mixed << 4 << 9;
+}
+
+// A client asks for the extents of a range (GetRangeExtents); the field
+// measures it in one layout of the line, and it is the rectangle its
+// characters take, each where it is drawn.
+void AccessibilityTest::fieldMeasuresARangeAsItsCharacters()
+{
+    QFETCH(QString, amount);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    ShownView shown;
+    QLineEdit *edit = amountEdit(shown.view);
+    edit->setText(amount);
+    QAccessibleTextInterface *text = accessible(edit)->textInterface();
+    const auto *range = dynamic_cast<const tovracalc::RangeExtents *>(text);
+    QVERIFY(range != nullptr);
+
+    QRect characters;
+    for (int offset = start; offset < end; ++offset) {
+        characters |= text->characterRect(offset);
+    }
+
+    const QRect measured = range->rangeRect(start, end);
+    QVERIFY(!measured.isEmpty());
+    QVERIFY2(std::abs(measured.left() - characters.left()) <= 1 &&
+                 std::abs(measured.right() - characters.right()) <= 1,
+             qPrintable(QStringLiteral("measured %1 to %2, the characters take %3 to %4")
+                            .arg(measured.left())
+                            .arg(measured.right())
+                            .arg(characters.left())
+                            .arg(characters.right())));
+    QCOMPARE(measured.top(), characters.top());
+    QCOMPARE(measured.bottom(), characters.bottom());
+    QCOMPARE(range->rangeRect(end, end), QRect());
 }
 
 // Orca joins the runs of a text's attributes to read it; Qt's own line edit
