@@ -132,6 +132,24 @@ def showing_notice_texts():
     return texts
 
 
+def raw_call(node, interface, member, signature="", *arguments, seconds=5):
+    """Calls the node's object over the accessibility bus with exactly the
+    arguments given, as any client may, past what libatspi would send: the
+    reply's values as a tuple, or the error's D-Bus name as a string."""
+    import dbus
+    address = dbus.SessionBus().get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(
+        dbus_interface="org.a11y.Bus")
+    bus = dbus.bus.BusConnection(address)
+    try:
+        reply = bus.call_blocking(node.app.bus_name, node.path, interface, member, signature, arguments,
+                                  timeout=seconds)
+        return tuple(reply) if isinstance(reply, tuple) else (reply,)
+    except dbus.exceptions.DBusException as error:
+        return error.get_dbus_name()
+    finally:
+        bus.close()
+
+
 def extents(node):
     """(x, y, width, height) on the desktop. Qt 6.4 gives a wrong size in
     window coordinates, so places in a window are taken from these."""

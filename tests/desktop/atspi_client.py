@@ -3,8 +3,15 @@
 screen reader would: reads the tree, the picker's suppliers among it, edits
 the amount within the field's bound, types the amount, presses Calculate
 twice and hears the result each time, focuses the result box and reads it,
-and opens and answers the maker notice."""
+and opens and answers the maker notice. Then as a hostile client would:
+ranges at the ints' ends, an insert whose length passes its text, calls
+without their arguments, edits of what cannot be edited, and a burst of
+full-field replacements; the program answers each within a second and
+lives on. TOVRACALC_PID, when set, has it print the program's resident
+memory across the replacements."""
+import os
 import sys
+import time
 
 import pyatspi
 
@@ -54,6 +61,90 @@ def check_edits_keep_the_bound(field, calculate, result):
     wait_for("the result of the edited amount", lambda: atspi.text_of(result) == "904.50 g")
 
 
+INT_MAX = 2**31 - 1
+INT_MIN = -2**31
+
+
+def answer_within_a_second(what, node, interface, member, signature="", *arguments):
+    started = time.monotonic()
+    reply = atspi.raw_call(node, interface, member, signature, *arguments)
+    took = time.monotonic() - started
+    if took > 1:
+        fail(f"{what} took {took:.2f} s to answer")
+    return reply
+
+
+def check_ranges_and_inserts(field, result, picker):
+    """Ranges at the ints' ends are ranges of the text, answered at once
+    however long the text; an insert inserts the text it was given, never
+    more, whatever length it names."""
+    text = "org.a11y.atspi.Text"
+    field.queryEditableText().setTextContents("1." + "0" * 65534)
+    whole = answer_within_a_second("the full field's extents from 0 to INT_MAX", field, text, "GetRangeExtents",
+                                   "iiu", 0, INT_MAX, 0)
+    if whole != answer_within_a_second("the full field's extents", field, text, "GetRangeExtents", "iiu", 0, -1, 0):
+        fail(f"the full field's extents from 0 to INT_MAX are {whole}, not those of its text")
+    for name, node in (("the result box", result), ("the picker", picker)):
+        answer_within_a_second(f"{name}'s extents from 0 to INT_MAX", node, text, "GetRangeExtents", "iiu",
+                               0, INT_MAX, 0)
+    field.queryEditableText().setTextContents("12345")
+    for name, node, shown in (("the field", field, "12345"), ("the result box", result, atspi.text_of(result))):
+        for start, end, expected in ((INT_MIN, INT_MAX, shown), (INT_MAX, INT_MIN, "")):
+            got = answer_within_a_second(f"{name}'s text from {start} to {end}", node, text, "GetText", "ii",
+                                         start, end)
+            if got != (expected,):
+                fail(f"{name}'s text from {start} to {end} is {got}, not {expected!r}")
+    got = atspi.raw_call(field, "org.a11y.atspi.EditableText", "InsertText", "isi", 0, "7", 40)
+    if got != (True,) or atspi.text_of(field) != "712345":
+        fail(f"InsertText(0, '7', 40) answered {got} and left {atspi.text_of(field)!r}, not '712345'")
+
+
+def check_malformed_calls(field, result):
+    """Calls lacking the arguments the bridge reads, and edits of a text that
+    cannot be edited, are refused, and the program answers the next call."""
+    refused = (
+        ("GetText without its offsets", field, "org.a11y.atspi.Text", "GetText", ""),
+        ("Properties.GetAll", field, "org.freedesktop.DBus.Properties", "GetAll", "s", "org.a11y.atspi.Accessible"),
+        ("a property read that is a method", field, "org.freedesktop.DBus.Properties", "Get", "ss",
+         "org.a11y.atspi.Text", "RangeExtents"),
+        ("InsertText with strings for ints", field, "org.a11y.atspi.EditableText", "InsertText", "sss", "", "", ""),
+        ("PasteText at INT_MAX into the result box", result, "org.a11y.atspi.EditableText", "PasteText", "i",
+         INT_MAX),
+    )
+    atspi.raw_call(field, "org.a11y.atspi.EditableText", "CopyText", "ii", 0, -1)
+    for what, node, interface, member, signature, *arguments in refused:
+        got = answer_within_a_second(what, node, interface, member, signature, *arguments)
+        if not isinstance(got, str):
+            fail(f"{what} was answered {got}, not refused")
+        if atspi.text_of(field) != "712345":
+            fail(f"after {what} the field reads {atspi.text_of(field)!r}")
+
+
+def resident_mib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:")) / 1024
+
+
+def check_replacement_burst(field):
+    """200 full-field replacements are each answered within a second; with
+    TOVRACALC_PID set, prints the resident memory they add."""
+    pid = os.environ.get("TOVRACALC_PID")
+    before = resident_mib(pid) if pid else None
+    full = ("1." + "0" * 65534, "3" * 65536)
+    slowest = 0.0
+    for replacement in range(200):
+        started = time.monotonic()
+        got = atspi.raw_call(field, "org.a11y.atspi.EditableText", "SetTextContents", "s", full[replacement % 2])
+        slowest = max(slowest, time.monotonic() - started)
+        if got != (True,):
+            fail(f"full-field replacement {replacement + 1} answered {got}")
+    if slowest > 1:
+        fail(f"a full-field replacement took {slowest:.2f} s")
+    if before is not None:
+        print(f"200 full-field replacements over AT-SPI: resident memory {before:.1f} -> "
+              f"{resident_mib(pid):.1f} MiB, slowest {slowest * 1000:.0f} ms")
+
+
 def main():
     app = wait_for("the application on the bus", atspi.application)
     frame = atspi.find(app, pyatspi.ROLE_FRAME, "TovraCalc")
@@ -94,9 +185,13 @@ def main():
     wait_for("the maker notice to close", lambda: not any(
         n.name == "Zandel Enterprise 2025" and n.getState().contains(pyatspi.STATE_SHOWING)
         for n in atspi.walk(app)))
+    check_ranges_and_inserts(field, result, picker)
+    check_malformed_calls(field, result)
+    check_replacement_burst(field)
     print("accessibility bus: tree and heading read, the picker's suppliers listed, edits kept within the field's "
           "bound, amount set, Calculate pressed twice and 90.00 g announced "
-          "each time, result box focused and read, maker notice read and answered")
+          "each time, result box focused and read, maker notice read and answered; "
+          "hostile ranges, inserts, malformed calls and 200 full replacements answered within a second")
 
 
 if __name__ == "__main__":

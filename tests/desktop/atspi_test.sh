@@ -14,4 +14,4 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 # so a control can take it.
 . "$(dirname "$(realpath "$0")")/x11_windows.sh"
 focus_window "$(timeout 20 xdotool search --sync --onlyvisible --name '^TovraCalc$' | head -n 1)"
-/usr/bin/python3 "$client"
+TOVRACALC_PID=$pid /usr/bin/python3 "$client"
