@@ -60,7 +60,7 @@ void ContentState::pickPlug(Plug plug)
 
 void ContentState::calculate()
 {
-    if (amount.empty()) {
+    if (!calculateWritesAResult()) {
         return;
     }
     if (selectedPlug == Plug::brusk) {
@@ -71,6 +71,11 @@ void ContentState::calculate()
     const double value = parseAmount(amount).value_or(0.0);
     realAmount = formatGrams(value * multiplier(selectedPlug));
     bruskActivated = false;
+}
+
+bool ContentState::calculateWritesAResult() const
+{
+    return !amount.empty();
 }
 
 void ContentState::pressAbout()

@@ -35,6 +35,9 @@ struct ContentState
     // Writes the result for the amount and supplier; an empty amount writes
     // nothing and changes nothing.
     void calculate();
+    // Whether calculate() would write a result now, the same one again
+    // included: so for any amount typed, whatever it reads as.
+    bool calculateWritesAResult() const;
     void pressAbout();
     // The maker notice closing, with its "OK" (acknowledged) or otherwise;
     // only "OK" runs acknowledgeNotice. Closing a notice that is not open

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -44,6 +45,13 @@ constexpr std::string_view rawValue(Plug plug)
     return info(plug).name;
 }
 
+// A plug's identity when plugs are listed, as the picker keys its rows: its
+// display name, a text rather than a number.
+constexpr std::string_view id(Plug plug)
+{
+    return rawValue(plug);
+}
+
 constexpr double multiplier(Plug plug)
 {
     return info(plug).multiplier;
@@ -63,3 +71,13 @@ constexpr std::array<Plug, plugTable.size()> allCases()
 std::optional<Plug> plugFromName(std::string_view name);
 
 } // namespace tovracalc
+
+// Hashing a plug is hashing its display name, so a plug and its id hash alike.
+template<>
+struct std::hash<tovracalc::Plug>
+{
+    std::size_t operator()(tovracalc::Plug plug) const noexcept
+    {
+        return std::hash<std::string_view>{}(tovracalc::rawValue(plug));
+    }
+};

@@ -95,6 +95,7 @@ TEST_P(Calculate, writesTheResultAndNothingButTheResultAndButtonLook)
     const CalculationRow &row = GetParam();
     ContentState state = withAmount(row.amount, row.plug);
     const ContentState before = state;
+    EXPECT_TRUE(state.calculateWritesAResult());
 
     state.calculate();
 
@@ -116,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CalculationRow{{"exactHalfRoundsToEven"}, "0.125", Plug::fenno, "0.12 g"},
                     CalculationRow{{"notANumberCountsAsZero"}, "abc", Plug::orbo, "0.00 g"},
                     CalculationRow{{"blanksCountAsZero"}, "   ", Plug::galdren, "0.00 g"},
+                    CalculationRow{
+                        {"aLoneNulIsTypedAndCountsAsZero"}, std::string(1, '\0'), Plug::fenno, "0.00 g"},
                     CalculationRow{{"commaIsNoDecimalMark"}, "1,5", Plug::fenno, "0.00 g"},
                     CalculationRow{{"fullStopIsTheDecimalMark"}, "1.5", Plug::fenno, "1.50 g"},
                     CalculationRow{{"infinity"}, "inf", Plug::tuvik, "inf g"},
@@ -128,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 class CalculateWithEmptyAmount : public testing::TestWithParam<Plug>
 {};
 
-TEST_P(CalculateWithEmptyAmount, changesNothing)
+TEST_P(CalculateWithEmptyAmount, writesNothingAndSaysSoBeforehand)
 {
     ContentState state = withAmount("x", Plug::brusk);
     state.calculate();
@@ -136,6 +139,7 @@ TEST_P(CalculateWithEmptyAmount, changesNothing)
     state.pickPlug(GetParam());
     ASSERT_EQ(state.realAmount, "\u221E");
     const ContentState before = state;
+    EXPECT_FALSE(state.calculateWritesAResult());
 
     state.calculate();
 
