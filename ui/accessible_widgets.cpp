@@ -1,6 +1,7 @@
 #include "ui/accessible_widgets.h"
 
 #include "ui/accessible_amount.h"
+#include "ui/accessible_plug_list.h"
 #include "ui/amount_field.h"
 #include "ui/heading.h"
 #include "ui/plug_picker.h"
@@ -231,6 +232,10 @@ QAccessibleInterface *makeInterface(const QString &className, QObject *object)
     }
     if (className == QLatin1String(AmountField::staticMetaObject.className())) {
         return makeAmountFieldInterface(static_cast<AmountField *>(object));
+    }
+    // The list a combo box makes for its popup is of a class Qt keeps to itself.
+    if (className == QLatin1String("QComboBoxListView")) {
+        return makePlugListInterface(object);
     }
     return nullptr;
 }

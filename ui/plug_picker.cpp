@@ -2,6 +2,7 @@
 
 #include "ui/screen_reader.h"
 
+#include <QAbstractItemView>
 #include <QScopedValueRollback>
 
 namespace tovracalc {
@@ -13,6 +14,23 @@ PlugPicker::PlugPicker(QWidget *parent) : QComboBox(parent)
             announce(this, currentText());
         }
     });
+}
+
+void PlugPicker::setCurrentRow(int row)
+{
+    setCurrentIndex(row);
+    if (view()->isVisible()) {
+        return;
+    }
+    // The selection alone: moving the list's current item tells assistive
+    // technology of a focus in the list, closed as it is, and Orca 43 says
+    // the list again after the supplier. Opening the list moves it.
+    QItemSelectionModel *selection = view()->selectionModel();
+    const QModelIndex current = model()->index(currentIndex(), modelColumn(), rootModelIndex());
+    const QModelIndexList wanted = current.isValid() ? QModelIndexList{current} : QModelIndexList{};
+    if (selection->selectedIndexes() != wanted) {
+        selection->select(current, QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 // Orca 43 speaks nothing when a closed combo box's value changes under Qt

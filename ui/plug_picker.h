@@ -1,5 +1,6 @@
 // The supplier picker: a QComboBox whose current entry screen readers read
-// (accessible_widgets.h), and hear when it changes from the keyboard.
+// (accessible_widgets.h), and hear when it changes from the keyboard; its
+// list is read as in accessible_plug_list.h.
 #pragma once
 
 #include <QComboBox>
@@ -12,6 +13,13 @@ class PlugPicker : public QComboBox
 
 public:
     explicit PlugPicker(QWidget *parent = nullptr);
+
+    // Makes row the current supplier, and, while the list is closed, the
+    // one its list marks selected: QComboBox leaves the list's selection
+    // where a click in it was until the list opens again, and clients of the
+    // accessibility bus read the supplier there. The open list's highlight is
+    // the keys' and stays.
+    void setCurrentRow(int row);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
