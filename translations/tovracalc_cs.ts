@@ -71,6 +71,11 @@
         <extracomment>A screen reader&apos;s description of the Calculate button while it reads NEŘEŠ on red, after calculating with the supplier Brusk, which gives no amount (the result is the infinity sign). Picking another supplier makes it Calculate again. Brusk is a name, kept as it is.</extracomment>
         <translation>Zobrazeno červeně: Brusk nedává žádný výsledek. Pro výpočet vyberte jiného dodavatele.</translation>
     </message>
+    <message>
+        <source>The button turned red and reads %1: Brusk gives no result. Pick another supplier to calculate.</source>
+        <extracomment>What a screen reader says after the result (the infinity sign) as Calculate turns red and its label becomes %1, NEŘEŠ, after calculating with the supplier Brusk. Brusk is a name, kept as it is.</extracomment>
+        <translation>Tlačítko zčervenalo a nese nápis %1: Brusk nedává žádný výsledek. Pro výpočet vyberte jiného dodavatele.</translation>
+    </message>
 </context>
 <context>
     <name>tovracalc::ResultBox</name>

@@ -22,6 +22,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace tovracalc {
 
 namespace {
@@ -61,14 +63,20 @@ const QPalette &aboutBezelPalette()
     return bezel;
 }
 
-Plug plugOfRow(const QComboBox *picker, int row)
-{
-    return static_cast<Plug>(picker->itemData(row).toInt());
-}
-
 QString toQString(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The picker's rows are keyed by their supplier's id.
+std::optional<Plug> plugOfRow(const QComboBox *picker, int row)
+{
+    return plugFromName(picker->itemData(row).toString().toStdString());
+}
+
+QString rowKey(Plug plug)
+{
+    return toQString(id(plug));
 }
 
 } // namespace
@@ -176,25 +184,46 @@ void ContentView::createConnections()
     // Only a calculation that wrote a result is told, also when the result is
     // the one shown before: the person asked for it. One that wrote nothing
     // (an empty amount) would only repeat an old result.
-    connect(m_calculateButton, &QPushButton::clicked, this, [this] {
-        const bool writesAResult = !m_state.amount.empty();
-        m_state.calculate();
-        refresh();
-        if (writesAResult) {
-            m_resultBox->announceResult();
-        }
-    });
+    connect(m_calculateButton, &QPushButton::clicked, this, &ContentView::calculate);
     connect(m_aboutButton, &QPushButton::clicked, this, [this] {
         m_state.pressAbout();
         refresh();
     });
 }
 
+// Only a calculation that wrote a result is told, also when the result is
+// the one shown before: the person asked for it. One that wrote nothing (an
+// empty amount) would only repeat an old result. The button turning red is
+// told with the result, once, as it happens: only the eye sees it otherwise,
+// and a screen reader would read the new label only on coming back to it.
+void ContentView::calculate()
+{
+    const bool writesAResult = m_state.calculateWritesAResult();
+    const bool wasRed = m_state.bruskActivated;
+    m_state.calculate();
+    refresh();
+    if (!writesAResult) {
+        return;
+    }
+    QString turnedRed;
+    if (m_state.bruskActivated && !wasRed) {
+        //: What a screen reader says after the result (the infinity sign) as
+        //: Calculate turns red and its label becomes %1, NEŘEŠ, after
+        //: calculating with the supplier Brusk. Brusk is a name, kept as it is.
+        turnedRed = tr("The button turned red and reads %1: Brusk gives no result. Pick another supplier to "
+                       "calculate.")
+                        .arg(bruskLabel);
+    }
+    m_resultBox->announceResult(turnedRed);
+}
+
 // Runs only when the user moves the picker to another row: refresh() blocks
 // its own updates.
 void ContentView::pickPlug(int row)
 {
-    m_state.pickPlug(plugOfRow(m_plugPicker, row));
+    if (const std::optional<Plug> plug = plugOfRow(m_plugPicker, row)) {
+        m_state.pickPlug(*plug);
+    }
     refresh();
 }
 
@@ -239,10 +268,10 @@ void ContentView::refreshPicker()
     if (!rowsMatch) {
         m_plugPicker->clear();
         for (const Plug plug : plugs) {
-            m_plugPicker->addItem(toQString(rawValue(plug)), static_cast<int>(plug));
+            m_plugPicker->addItem(toQString(rawValue(plug)), rowKey(plug));
         }
     }
-    m_plugPicker->setCurrentIndex(m_plugPicker->findData(static_cast<int>(m_state.selectedPlug)));
+    m_plugPicker->setCurrentRow(m_plugPicker->findData(rowKey(m_state.selectedPlug)));
 }
 
 void ContentView::refreshNotices()

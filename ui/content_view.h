@@ -12,7 +12,6 @@
 
 #include <functional>
 
-class QComboBox;
 class QLabel;
 class QRectF;
 class QPushButton;
@@ -20,6 +19,7 @@ class QPushButton;
 namespace tovracalc {
 
 class CalculateButton;
+class PlugPicker;
 class Notice;
 class ResultBox;
 
@@ -59,6 +59,7 @@ private:
     void refreshPicker();
     void refreshNotices();
 
+    void calculate();
     void pickPlug(int row);
     Notice *openNotice(const QString &title, const QString &message, std::function<void(bool)> onClosed);
 
@@ -67,7 +68,7 @@ private:
 
     QLabel *m_heading = nullptr;
     AmountField *m_amountEdit = nullptr;
-    QComboBox *m_plugPicker = nullptr;
+    PlugPicker *m_plugPicker = nullptr;
     CalculateButton *m_calculateButton = nullptr;
     ResultBox *m_resultBox = nullptr;
     QPushButton *m_aboutButton = nullptr;

@@ -13,6 +13,7 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QVersionNumber>
 
 namespace tovracalc {
@@ -30,6 +31,24 @@ bool screenReaderConfirmsCopyKey()
 {
     return QLibraryInfo::version() >= QVersionNumber(6, 8);
 }
+
+// Qt's styles never let a menu's highlight rest on a disabled entry, so the
+// menu opened before any result, whose one entry is a disabled Copy, had
+// nothing focused, and screen readers said nothing of it: not as it opened,
+// nor on a key. Here the keyboard can rest on a disabled entry, which screen
+// readers then read, as unavailable.
+class DisabledEntriesTakeTheHighlight : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 } // namespace
 
@@ -66,11 +85,12 @@ void ResultBox::setResult(const QString &result)
     }
 }
 
-void ResultBox::announceResult()
+void ResultBox::announceResult(const QString &followedBy)
 {
-    if (!text().isEmpty()) {
-        announce(this, text());
+    if (text().isEmpty()) {
+        return;
     }
+    announce(this, followedBy.isEmpty() ? text() : text() + QStringLiteral(". ") + followedBy);
 }
 
 void ResultBox::paintEvent(QPaintEvent *)
@@ -137,6 +157,10 @@ void ResultBox::openMenu(const QPoint &globalPosition, bool fromKeyboard)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("resultMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Drawn by the application's style; only the highlight's rule differs.
+    auto *style = new DisabledEntriesTakeTheHighlight;
+    style->setParent(menu);
+    menu->setStyle(style);
     //: The result box's right-click menu: puts the result on the clipboard.
     QAction *copy = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-copy")), tr("Copy"));
     copy->setEnabled(!text().isEmpty());
@@ -149,8 +173,8 @@ void ResultBox::openMenu(const QPoint &globalPosition, bool fromKeyboard)
     connect(copy, &QAction::triggered, this, [this, result = text()] { copyResult(result, false); });
     menu->popup(globalPosition);
     // Opened from the keyboard, Copy is highlighted at once, so Enter takes it
-    // and a screen reader names it.
-    if (fromKeyboard && copy->isEnabled()) {
+    // and a screen reader names it, and says so when it is unavailable.
+    if (fromKeyboard) {
         menu->setActiveAction(copy);
     }
 }

@@ -19,8 +19,9 @@ public:
 
     void setResult(const QString &text);
 
-    // Has screen readers say the result now, also when it is the one shown before.
-    void announceResult();
+    // Has screen readers say the result now, also when it is the one shown
+    // before, and then followedBy, when given, in the same breath.
+    void announceResult(const QString &followedBy = QString());
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -120,8 +120,17 @@ void AccessibilityTest::calculateIsToldOnlyWhenItWritesAResult_data()
                                                          << "Galdren"
                                                          << "100"
                                                          << "Galdren" << QStringList{"130.00 g"};
-    QTest::newRow("Brusk's result is told") << QString() << QString() << "100"
-                                            << "Brusk" << QStringList{QString::fromUtf8("∞")};
+    const QString infinity = QString::fromUtf8("∞");
+    QTest::newRow("Brusk's result is told with the button turning red")
+        << QString() << QString() << "100"
+        << "Brusk"
+        << QStringList{infinity + QString::fromUtf8(". The button turned red and reads NEŘEŠ: Brusk gives no "
+                                                    "result. Pick another supplier to calculate.")};
+    QTest::newRow("Brusk's result again, the button red already, is told alone")
+        << "100"
+        << "Brusk"
+        << "7"
+        << "Brusk" << QStringList{infinity};
     QTest::newRow("an empty amount tells nothing") << "100"
                                                    << "Galdren" << QString() << "Galdren" << nothing;
     QTest::newRow("an empty amount after leaving Brusk tells nothing")
@@ -131,7 +140,8 @@ void AccessibilityTest::calculateIsToldOnlyWhenItWritesAResult_data()
 
 // A press that writes a result is told, even the result already shown: the
 // person asked for it. A press that writes nothing tells nothing: it would
-// only repeat a result from before.
+// only repeat a result from before. The button turning red is told with the
+// result that turns it, and only then.
 void AccessibilityTest::calculateIsToldOnlyWhenItWritesAResult()
 {
     QFETCH(QString, firstAmount);
