@@ -137,10 +137,12 @@ private:
     {
         return indexOfRow(m_list, row());
     }
+    // The part of the item the list shows: a row may be laid out wider
+    // than the list is.
     QRect visualRect() const
     {
-        const QRect inViewport = m_list->visualRect(index());
-        return QRect(m_list->viewport()->mapToGlobal(inViewport.topLeft()), inViewport.size());
+        const QRect shown = m_list->visualRect(index()).intersected(m_list->viewport()->rect());
+        return QRect(m_list->viewport()->mapToGlobal(shown.topLeft()), shown.size());
     }
     bool onScreen() const
     {

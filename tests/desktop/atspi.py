@@ -3,8 +3,10 @@
 pressing them, and where they are on the screen. Every desktop test that
 talks to the bus uses these; a wait that runs out fails the test with one
 line (desktop_session.fail)."""
+import time
+
 import pyatspi
-from gi.repository import Atspi, GLib
+from gi.repository import Atspi, Gio, GLib
 
 from desktop_session import fail, wait_for
 
@@ -106,14 +108,11 @@ def announcements_during(action, seconds=5):
 
 def focused():
     """(role, name) of the control that holds the keyboard focus in any of
-    the program's windows, or None. The picker's list items are left out: on
-    Qt 6.8 the current one says it is focused, and showing, while the list is
-    closed; being transient tells them apart."""
+    the program's windows, or None."""
     app = application()
     for window in app if app is not None else []:
         for node in walk(window) if window is not None else []:
-            state = node.getState()
-            if state.contains(pyatspi.STATE_FOCUSED) and not state.contains(pyatspi.STATE_TRANSIENT):
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
                 return node.getRole(), node.name
     return None
 
@@ -192,3 +191,26 @@ def background(window, avoid=(), from_bottom=False):
             if clear(x, y):
                 return x, y
     fail("no background clear of the window's controls")
+
+
+def bus():
+    """The accessibility bus itself, as the session bus names it."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000).unpack()[0]
+    return Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+
+
+def call(connection, node, interface, method, signature=None, arguments=None, seconds=5.0):
+    """Calls a method of node's object as any client of the bus may, with
+    whatever arguments: (the reply's values or None, the error's D-Bus name
+    or None, the seconds it took to answer)."""
+    started = time.monotonic()
+    parameters = GLib.Variant(signature, arguments) if signature else None
+    try:
+        reply = connection.call_sync(node.app.bus_name, node.path, interface, method, parameters, None,
+                                     Gio.DBusCallFlags.NONE, int(seconds * 1000))
+        return reply.unpack(), None, time.monotonic() - started
+    except GLib.Error as error:
+        return None, Gio.DBusError.get_remote_error(error) or error.message, time.monotonic() - started

@@ -3,13 +3,16 @@
 screen reader would: reads the tree, the picker's suppliers among it, edits
 the amount within the field's bound, types the amount, presses Calculate
 twice and hears the result each time, focuses the result box and reads it,
-and opens and answers the maker notice. Then as a hostile client would:
-ranges at the ints' ends, an insert whose length passes its text, calls
-without their arguments, edits of what cannot be edited, and a burst of
-full-field replacements; the program answers each within a second and
-lives on. TOVRACALC_PID, when set, has it print the program's resident
-memory across the replacements."""
+reads the picker's list closed and open, picks from it with the mouse and
+moves on with the keyboard, makes the out-of-range calls a hostile client
+may make of the list, and opens and answers the maker notice. Then as a
+hostile client would: ranges at the ints' ends, an insert whose length
+passes its text, calls without their arguments, edits of what cannot be
+edited, and a burst of full-field replacements; the program answers each
+within a second and lives on. TOVRACALC_PID, when set, has it print the
+program's resident memory across the replacements."""
 import os
+import subprocess
 import sys
 import time
 
@@ -26,6 +29,89 @@ def check_picker_items(picker):
     suppliers = [item.name for item in picker[0] if item is not None]
     if suppliers != ["Orbo", "Tuvik", "Galdren", "Fenno"]:
         fail(f"the picker's list holds {suppliers}")
+
+
+def check_closed_list_shows_no_item(picker, when):
+    """While the list is closed none of its items is on the screen: none
+    says it is showing or visible, and none has a box."""
+    for item in picker[0]:
+        state = item.getState()
+        box = atspi.extents(item)
+        if state.contains(pyatspi.STATE_SHOWING) or state.contains(pyatspi.STATE_VISIBLE) or box[2] or box[3]:
+            fail(f"{when}, the closed list's {item.name!r} says showing {state.contains(pyatspi.STATE_SHOWING)}, "
+                 f"visible {state.contains(pyatspi.STATE_VISIBLE)}, at {box}")
+
+
+def selected_items(picker):
+    return [item.name for item in picker[0] if item.getState().contains(pyatspi.STATE_SELECTED)]
+
+
+def check_list_selection_follows_the_supplier(picker):
+    """Opened, the list shows each item within its own box. A supplier
+    clicked there becomes the picker's, and when the keyboard then moves the
+    picker on, the closed list marks the new supplier selected, not the one
+    clicked, so a client reading the list's selection hears the right one."""
+    picker.queryComponent().grabFocus()
+    wait_for("the picker to take the focus", lambda: picker.getState().contains(pyatspi.STATE_FOCUSED))
+    actions = picker.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if "ShowMenu" not in names:
+        fail(f"the picker offers no action to open its list, only {names}")
+    actions.doAction(names.index("ShowMenu"))
+    wait_for("the list to open", lambda: picker[0].getState().contains(pyatspi.STATE_SHOWING))
+    left, top, width, height = atspi.extents(picker[0])
+    for item in picker[0]:
+        x, y, w, h = atspi.extents(item)
+        inside = left <= x and x + w <= left + width and top <= y and y + h <= top + height and w and h
+        if not item.getState().contains(pyatspi.STATE_SHOWING) or not inside:
+            fail(f"the open list's {item.name!r} is at {(x, y, w, h)}, the list at {(left, top, width, height)}")
+    tuvik = next(item for item in picker[0] if item.name == "Tuvik")
+    x, y, w, h = atspi.extents(tuvik)
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
+    wait_for("Tuvik picked with the mouse", lambda: atspi.text_of(picker) == "Tuvik"
+             and not picker[0].getState().contains(pyatspi.STATE_SHOWING))
+    check_closed_list_shows_no_item(picker, "after a pick with the mouse")
+    subprocess.run(["xdotool", "key", "Down"], check=True)
+    wait_for("Galdren after Down", lambda: atspi.text_of(picker) == "Galdren")
+    if selected_items(picker) != ["Galdren"]:
+        fail(f"after Down from Tuvik the closed list marks {selected_items(picker)} selected, not Galdren")
+
+
+# Calls of the Table interface, and one of the tree, naming a row or column
+# that does not exist, on the picker's list or one of its items; Qt 6.4's
+# bridge used the null cell Qt gives back for such a row, and the program
+# ended. Each must be answered, with an error or an empty answer.
+OUT_OF_RANGE_CALLS = (
+    ("the list", "org.a11y.atspi.Table", "IsSelected", "(ii)", (99, 0)),
+    ("the list", "org.a11y.atspi.Table", "GetRowExtentAt", "(ii)", (99, 0)),
+    ("the list", "org.a11y.atspi.Table", "GetColumnExtentAt", "(ii)", (0, 99)),
+    ("the list", "org.a11y.atspi.Table", "GetRowHeader", "(i)", (-1,)),
+    ("the list", "org.a11y.atspi.Table", "GetRowColumnExtentsAtIndex", "(i)", (2147483647,)),
+    ("the list", "org.a11y.atspi.Table", "GetAccessibleAt", "(ii)", (-5, 99)),
+    ("the list", "org.a11y.atspi.Accessible", "GetChildAtIndex", "(i)", (99,)),
+    ("an item", "org.a11y.atspi.Table", "IsSelected", "(ii)", (0, 0)),
+    ("an item", "org.freedesktop.DBus.Properties", "Get", "(ss)", ("org.a11y.atspi.Table", "NRows")),
+)
+
+
+def check_out_of_range_calls_are_answered(picker):
+    """Each out-of-range call is answered within a second, and the program
+    answers the next call too: it is alive, and the picker reads as before."""
+    bus = atspi.bus()
+    the_list = picker[0]
+    targets = {"the list": the_list, "an item": the_list[0]}
+    for target, interface, method, signature, arguments in OUT_OF_RANGE_CALLS:
+        what = f"{interface.rsplit('.', 1)[-1]}.{method}{arguments} on {target}"
+        _, error, seconds = atspi.call(bus, targets[target], interface, method, signature, arguments)
+        _, after, _ = atspi.call(bus, the_list, "org.freedesktop.DBus.Properties", "Get", "(ss)",
+                                 ("org.a11y.atspi.Accessible", "ChildCount"))
+        if after is not None:
+            fail(f"{what} answered with {error or 'a reply'}, and then the program did not answer: {after}")
+        if seconds > 1:
+            fail(f"{what} took {seconds:.1f} s to answer")
+    if atspi.text_of(picker) != "Galdren" or picker[0].childCount != 4:
+        fail(f"after the out-of-range calls the picker reads {atspi.text_of(picker)!r} over "
+             f"{picker[0].childCount} items")
 
 
 def check_edits_keep_the_bound(field, calculate, result):
@@ -164,6 +250,7 @@ def main():
     if result.description != "empty":
         fail(f"the result box says {result.description!r} before the first result, not 'empty'")
     check_picker_items(picker)
+    check_closed_list_shows_no_item(picker, "before it was ever opened")
     check_edits_keep_the_bound(field, calculate, result)
 
     field.queryEditableText().setTextContents("100")
@@ -175,6 +262,8 @@ def main():
         fail(f"the result box reads {atspi.text_of(result)!r}, described as {result.description!r}")
     result.queryComponent().grabFocus()
     wait_for("the result box to take the focus", lambda: result.getState().contains(pyatspi.STATE_FOCUSED))
+    check_list_selection_follows_the_supplier(picker)
+    check_out_of_range_calls_are_answered(picker)
 
     atspi.press(about)
     notice = wait_for("the maker notice", lambda: next(
@@ -190,8 +279,10 @@ def main():
     check_replacement_burst(field)
     print("accessibility bus: tree and heading read, the picker's suppliers listed, edits kept within the field's "
           "bound, amount set, Calculate pressed twice and 90.00 g announced "
-          "each time, result box focused and read, maker notice read and answered; "
-          "hostile ranges, inserts, malformed calls and 200 full replacements answered within a second")
+          "each time, result box focused and read, maker notice read and answered, the picker's list off the "
+          "screen while closed and its selection on the supplier after a click and a key, out-of-range table "
+          "calls answered; hostile ranges, inserts, malformed calls and 200 full replacements answered within a "
+          "second")
 
 
 if __name__ == "__main__":
