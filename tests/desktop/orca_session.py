@@ -134,6 +134,31 @@ def check_field_focus_entry(talk):
             said_once(spoken, "100", what)
 
 
+def check_menu_without_a_result(talk):
+    """Before any result the result box's menu holds only Copy, disabled:
+    it is heard as it opens, and heard leaving it. Starts and ends with the
+    focus in the empty field."""
+    talk.press("Tab Tab Tab", "the result box before any result", ["Real Amount", "empty"])
+    spoken = talk.press("shift+F10", "the result box's menu before any result", ["Copy"])
+    if not any(word in utterance for utterance in spoken for word in ("grayed", "unavailable")):
+        fail(f"the menu before any result: Orca did not say Copy is unavailable: {spoken}")
+    talk.press("Escape", "the result box after its menu", ["Real Amount", "empty"])
+    talk.press("shift+Tab shift+Tab shift+Tab", "the field again", ["Enter Amount"])
+
+
+def check_picker_list(talk):
+    """The picker's list, opened and moved in, says the supplier the keys
+    reach, and Return picks it; a supplier picked in place is said alone,
+    never with the list. Starts with the focus on the picker at Orbo, and
+    ends there at Galdren."""
+    talk.press("alt+Down Down", "the open list, moved in", ["Tuvik"])
+    talk.press("Return", "the supplier picked in the list", ["Select Plug", "Tuvik"])
+    for key, supplier in (("Home", "Orbo"), ("Down", "Tuvik"), ("End", "Fenno"), ("Up", "Galdren"),
+                          ("Home", "Orbo"), ("Down", "Tuvik"), ("Down", "Galdren")):
+        spoken = talk.press(key, f"the picker after {key}", [supplier])
+        never_said(spoken, "List", f"the picker after {key}")
+
+
 def check_empty_calculate(talk):
     """After Brusk's ∞ and a change to another supplier, Calculate with the
     amount emptied writes nothing, and Orca hears nothing of it. Starts with
@@ -195,12 +220,11 @@ def main(program):
     try:
         talk = Conversation(desktop, program)
         talk.start()
+        check_menu_without_a_result(talk)
         talk.type("100", "the field echoing 100", ["1", "0", "0"])
         check_field_focus_entry(talk)
         talk.press("Tab", "the picker", ["Select Plug", "Orbo"])
-        for key, supplier in (("Down", "Tuvik"), ("End", "Fenno"), ("Up", "Galdren"), ("Home", "Orbo"),
-                              ("Down", "Tuvik"), ("Down", "Galdren")):
-            talk.press(key, f"the picker after {key}", [supplier])
+        check_picker_list(talk)
         talk.press("Tab", "Calculate", ["Calculate"])
         talk.press("space", "Calculate pressed by Space", ["130.00 g"])
         talk.press("space", "Calculate pressed again", ["130.00 g"])
@@ -234,16 +258,21 @@ def main(program):
         talk.press("shift+Tab shift+Tab shift+Tab", "the picker again", ["Select Plug", "Galdren"])
         talk.press("End", "the picker after End", ["Brusk"])
         talk.press("Tab", "Calculate with Brusk", ["Calculate"])
-        talk.press("space", "Calculate pressed with Brusk", ["∞"])
+        # The button turning red is told with the result that turns it, once.
+        spoken = talk.press("space", "Calculate pressed with Brusk",
+                            ["∞", "The button turned red and reads NEŘEŠ", "Pick another supplier to calculate."])
+        said_once(spoken, "turned red", "Calculate pressed with Brusk")
         check_neresh(talk)
-        talk.press("space", "NEŘEŠ pressed by Space", ["∞"])
+        spoken = talk.press("space", "NEŘEŠ pressed by Space", ["∞"])
+        never_said(spoken, "turned red", "NEŘEŠ pressed by Space")
         check_empty_calculate(talk)
     finally:
         desktop.stop()
-    print("orca: launch, field, its focus entered and left without selection noise, picker and each supplier "
-          "it moved to, Calculate's result said on each press, the result box's caption and result once, each "
-          "copy confirmed once, the notices and the way back to About, Brusk's result, NEŘEŠ described, "
-          "Calculate with no amount silent")
+    print("orca: launch, the result box's menu before any result, field, its focus entered and left without "
+          "selection noise, picker, its open list and each supplier it moved to, Calculate's result said on each "
+          "press, the result box's caption and result once, each copy confirmed once, the notices and the way "
+          "back to About, Brusk's result with the button turning red told once, NEŘEŠ described, Calculate "
+          "with no amount silent")
 
 
 if __name__ == "__main__":

@@ -94,6 +94,8 @@ private slots:
     void copyIsConfirmedOnce_data();
     void copyIsConfirmedOnce();
     void copyMenuTellsItsShortcut();
+    void menuFromTheKeyboardFocusesCopy_data();
+    void menuFromTheKeyboardFocusesCopy();
     void nereshIsDescribedForScreenReaders();
     void pickerListsItsSuppliersInTheTree_data();
     void pickerListsItsSuppliersInTheTree();
@@ -480,6 +482,43 @@ void AccessibilityTest::copyMenuTellsItsShortcut()
     menu->close();
 }
 
+void AccessibilityTest::menuFromTheKeyboardFocusesCopy_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("with a result") << "100";
+    QTest::newRow("before any result, Copy unavailable") << QString();
+}
+
+// Opened from the keyboard, the result box's menu has Copy focused, and
+// tells of it, so a screen reader says the menu: also before any result,
+// when Copy is disabled and no style would highlight it.
+void AccessibilityTest::menuFromTheKeyboardFocusesCopy()
+{
+    QFETCH(QString, amount);
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowActive(&shown.view));
+    typeAmount(shown.view, amount);
+    click(calculateButton(shown.view));
+    QWidget *box = child<QWidget>(shown.view, "resultBox");
+    box->setFocus();
+    ScreenReaderEvents screenReader;
+
+    QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QAccessibleInterface *copy = accessible(menu)->child(0);
+
+    QCOMPARE(copy->text(QAccessible::Name), QStringLiteral("Copy"));
+    QVERIFY(copy->state().focused);
+    QCOMPARE(copy->state().disabled, amount.isEmpty());
+    QVERIFY2(indexOfEvent(screenReader.takeEvents(), QAccessible::Focus, menu) >= 0,
+             "the menu's focus was not told");
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(QApplication::activePopupWidget() == nullptr, !amount.isEmpty());
+    menu->close();
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+}
+
 // NEŘEŠ is shown as it is, and a screen reader hears what it means, which
 // the red says to the eye, and what to do; the description goes with it.
 void AccessibilityTest::nereshIsDescribedForScreenReaders()
@@ -519,7 +558,10 @@ void AccessibilityTest::pickerListsItsSuppliersInTheTree_data()
 
 // As in Qt's own combo box, the picker's one child is its list, whose
 // children are the suppliers, open or closed; the tree holds together both
-// ways, from the picker down and from the list up.
+// ways, from the picker down and from the list up. An item is on the screen
+// only in the open list, within it; the closed list's items have no place.
+// An item stays the same for its supplier when the rows are made again, and
+// a row that does not exist is no item.
 void AccessibilityTest::pickerListsItsSuppliersInTheTree()
 {
     QFETCH(bool, unlocked);
@@ -527,16 +569,17 @@ void AccessibilityTest::pickerListsItsSuppliersInTheTree()
     QFETCH(QStringList, suppliers);
     ShownView shown;
     QVERIFY(QTest::qWaitForWindowActive(&shown.view));
+    QComboBox *picker = plugPicker(shown.view);
+    QAccessibleInterface *combo = accessible(picker);
+    QAccessibleInterface *firstItem = combo->child(0)->child(0);
     if (unlocked) {
         QVERIFY(unlockBrusk(shown.view));
     }
-    QComboBox *picker = plugPicker(shown.view);
     picker->setFocus();
     if (open) {
         QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY(picker->view()->isVisible());
     }
-    QAccessibleInterface *combo = accessible(picker);
 
     QCOMPARE(combo->childCount(), 1);
     QAccessibleInterface *list = combo->child(0);
@@ -546,6 +589,18 @@ void AccessibilityTest::pickerListsItsSuppliersInTheTree()
     QCOMPARE(combo->indexOfChild(list), 0);
     QCOMPARE(childNames(list), suppliers);
     QCOMPARE(combo->state().expanded, open);
+    QCOMPARE(list->child(0), firstItem);
+    for (int row = 0; row < list->childCount(); ++row) {
+        QAccessibleInterface *item = list->child(row);
+        QCOMPARE(item->parent(), list);
+        QCOMPARE(list->indexOfChild(item), row);
+        QCOMPARE(item->state().invisible, !open);
+        QCOMPARE(item->rect().isEmpty(), !open);
+        QVERIFY(!open || list->rect().contains(item->rect()));
+        QCOMPARE(item->state().focused, open && row == picker->currentIndex());
+    }
+    QCOMPARE(list->child(list->childCount()), nullptr);
+    QCOMPARE(list->child(-1), nullptr);
     if (open) {
         QTest::keyClick(picker->view(), Qt::Key_Escape);
         QTRY_VERIFY(!picker->view()->isVisible());

@@ -77,6 +77,7 @@ private slots:
     void typingAloneChangesNothingShown();
     void emptyAmountKeepsTheEarlierResult();
     void bruskTurnsTheButtonRedUntilAnotherPlugIsPicked();
+    void pickerRowsCarryTheirSuppliersIds();
     void commaLocaleStillReadsAndWritesFullStops();
     void everyAboutPressShowsTheMakerNoticeAndTheFifthUnlocks();
     void escapeClosesTheMakerNoticeWithoutTheUnlockNotice();
@@ -258,6 +259,28 @@ void ContentViewTest::bruskTurnsTheButtonRedUntilAnotherPlugIsPicked()
     typeAmount(view, "100");
     click(calculateButton(view));
     QCOMPARE(resultText(view), QStringLiteral("100.00 g"));
+}
+
+// The picker's rows are keyed by their supplier's id, before and after
+// Brusk is added: each row picked is the state's supplier, whose id the row
+// carries.
+void ContentViewTest::pickerRowsCarryTheirSuppliersIds()
+{
+    ShownView shown;
+    ContentView &view = shown.view;
+    QComboBox *picker = plugPicker(view);
+    for (const bool unlocked : {false, true}) {
+        if (unlocked) {
+            QVERIFY(unlockBrusk(view));
+        }
+        QCOMPARE(picker->count(), unlocked ? 5 : 4);
+        for (int row = picker->count() - 1; row >= 0; --row) {
+            QVERIFY(pickWithKeyboard(view, picker->itemText(row)));
+            const std::string_view id = tovracalc::id(view.state().selectedPlug);
+            QCOMPARE(picker->itemData(row).toString(),
+                     QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())));
+        }
+    }
 }
 
 void ContentViewTest::commaLocaleStillReadsAndWritesFullStops()
