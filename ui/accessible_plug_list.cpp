@@ -1,5 +1,6 @@
 #include "ui/accessible_plug_list.h"
 
+#include "ui/accessible_leaf.h"
 #include "ui/plug_picker.h"
 
 #include <QAbstractItemView>
@@ -51,7 +52,7 @@ int rowOfKey(const QAbstractItemView *list, const QString &key)
 
 // One supplier of the list, known by its row's key, so it stays the same
 // item when the rows are made again (as when Brusk is added).
-class PlugItem : public QAccessibleInterface
+class PlugItem : public AccessibleLeaf
 {
 public:
     PlugItem(QAbstractItemView *list, QString key) : m_list(list), m_key(std::move(key))
@@ -73,22 +74,6 @@ public:
     {
         return m_list != nullptr ? QAccessible::queryAccessibleInterface(m_list) : nullptr;
     }
-    QAccessibleInterface *child(int) const override
-    {
-        return nullptr;
-    }
-    int childCount() const override
-    {
-        return 0;
-    }
-    int indexOfChild(const QAccessibleInterface *) const override
-    {
-        return -1;
-    }
-    QAccessibleInterface *childAt(int, int) const override
-    {
-        return nullptr;
-    }
     QString text(QAccessible::Text kind) const override
     {
         if (kind != QAccessible::Name || !isValid()) {
@@ -96,8 +81,6 @@ public:
         }
         return index().data(Qt::DisplayRole).toString();
     }
-    void setText(QAccessible::Text, const QString &) override
-    {}
     QAccessible::Role role() const override
     {
         return QAccessible::ListItem;

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#include "ui/accessible_leaf.h"
+
 #include <QPointer>
 #endif
 
@@ -30,13 +32,13 @@ namespace {
 // A notification nobody sees: shown to assistive technology alone, it makes
 // Orca speak its name. Owned by Qt's accessibility cache, and deleted with
 // the QObject that stands for it.
-class Announcement : public QAccessibleInterface
+class Announcement : public AccessibleLeaf
 {
 public:
     Announcement(QObject *key, QWidget *about) : m_key(key), m_about(about)
     {}
 
-    void setText(const QString &text)
+    void setMessage(const QString &text)
     {
         m_text = text;
     }
@@ -57,28 +59,10 @@ public:
     {
         return QAccessible::queryAccessibleInterface(m_about);
     }
-    QAccessibleInterface *child(int) const override
-    {
-        return nullptr;
-    }
-    int childCount() const override
-    {
-        return 0;
-    }
-    int indexOfChild(const QAccessibleInterface *) const override
-    {
-        return -1;
-    }
-    QAccessibleInterface *childAt(int, int) const override
-    {
-        return nullptr;
-    }
     QString text(QAccessible::Text kind) const override
     {
         return kind == QAccessible::Name ? m_text : QString();
     }
-    void setText(QAccessible::Text, const QString &) override
-    {}
     QRect rect() const override
     {
         return m_about ? QRect(m_about->mapToGlobal(QPoint()), m_about->size()) : QRect();
@@ -120,7 +104,7 @@ void announce(QWidget *about, const QString &text)
     } else {
         announcement = static_cast<Announcement *>(QAccessible::queryAccessibleInterface(key));
     }
-    announcement->setText(text);
+    announcement->setMessage(text);
     // Orca 48 keeps the name it read before until it hears of a change.
     QAccessibleEvent renamed(announcement, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
