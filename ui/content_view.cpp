@@ -181,9 +181,6 @@ void ContentView::createConnections()
         refresh();
     });
     connect(m_plugPicker, &QComboBox::currentIndexChanged, this, &ContentView::pickPlug);
-    // Only a calculation that wrote a result is told, also when the result is
-    // the one shown before: the person asked for it. One that wrote nothing
-    // (an empty amount) would only repeat an old result.
     connect(m_calculateButton, &QPushButton::clicked, this, &ContentView::calculate);
     connect(m_aboutButton, &QPushButton::clicked, this, [this] {
         m_state.pressAbout();
