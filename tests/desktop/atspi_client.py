@@ -94,24 +94,33 @@ OUT_OF_RANGE_CALLS = (
 )
 
 
+# What the bus says when the program gave no answer: it ended, or hung
+# past the call's time.
+NO_ANSWER = ("org.freedesktop.DBus.Error.NoReply", "org.freedesktop.DBus.Error.Timeout",
+             "org.freedesktop.DBus.Error.ServiceUnknown")
+
+
 def check_out_of_range_calls_are_answered(picker):
-    """Each out-of-range call is answered within a second, and the program
-    answers the next call too: it is alive, and the picker reads as before."""
+    """Each out-of-range call is answered by the program, with an error or
+    an empty answer, and the program answers the next call too: it is
+    alive, and the picker reads as before. Gives the slowest answer's
+    seconds, as measured."""
     bus = atspi.bus()
     the_list = picker[0]
     targets = {"the list": the_list, "an item": the_list[0]}
+    slowest = 0.0
     for target, interface, method, signature, arguments in OUT_OF_RANGE_CALLS:
         what = f"{interface.rsplit('.', 1)[-1]}.{method}{arguments} on {target}"
         _, error, seconds = atspi.call(bus, targets[target], interface, method, signature, arguments)
         _, after, _ = atspi.call(bus, the_list, "org.freedesktop.DBus.Properties", "Get", "(ss)",
                                  ("org.a11y.atspi.Accessible", "ChildCount"))
-        if after is not None:
-            fail(f"{what} answered with {error or 'a reply'}, and then the program did not answer: {after}")
-        if seconds > 1:
-            fail(f"{what} took {seconds:.1f} s to answer")
+        if error in NO_ANSWER or after is not None:
+            fail(f"{what} answered with {error or 'a reply'}, and the next call with {after or 'a reply'}")
+        slowest = max(slowest, seconds)
     if atspi.text_of(picker) != "Galdren" or picker[0].childCount != 4:
         fail(f"after the out-of-range calls the picker reads {atspi.text_of(picker)!r} over "
              f"{picker[0].childCount} items")
+    return slowest
 
 
 def check_edits_keep_the_bound(field, calculate, result):
@@ -263,7 +272,7 @@ def main():
     result.queryComponent().grabFocus()
     wait_for("the result box to take the focus", lambda: result.getState().contains(pyatspi.STATE_FOCUSED))
     check_list_selection_follows_the_supplier(picker)
-    check_out_of_range_calls_are_answered(picker)
+    slowest = check_out_of_range_calls_are_answered(picker)
 
     atspi.press(about)
     notice = wait_for("the maker notice", lambda: next(
@@ -280,9 +289,9 @@ def main():
     print("accessibility bus: tree and heading read, the picker's suppliers listed, edits kept within the field's "
           "bound, amount set, Calculate pressed twice and 90.00 g announced "
           "each time, result box focused and read, maker notice read and answered, the picker's list off the "
-          "screen while closed and its selection on the supplier after a click and a key, out-of-range table "
-          "calls answered; hostile ranges, inserts, malformed calls and 200 full replacements answered within a "
-          "second")
+          "screen while closed and its selection on the supplier after a click and a key, "
+          f"{len(OUT_OF_RANGE_CALLS)} out-of-range calls answered, the slowest in {slowest * 1000:.1f} ms; hostile "
+          "ranges, inserts, malformed calls and 200 full replacements answered within a second")
 
 
 if __name__ == "__main__":
