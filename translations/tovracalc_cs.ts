@@ -76,6 +76,11 @@
         <extracomment>What a screen reader says after the result (the infinity sign) as Calculate turns red and its label becomes %1, NEŘEŠ, after calculating with the supplier Brusk. Brusk is a name, kept as it is.</extracomment>
         <translation>Tlačítko zčervenalo a nese nápis %1: Brusk nedává žádný výsledek. Pro výpočet vyberte jiného dodavatele.</translation>
     </message>
+    <message>
+        <source>The button turned red: Brusk gives no result. Pick another supplier to calculate.</source>
+        <extracomment>What a screen reader says after the result (the infinity sign) as Calculate turns red, after calculating with the supplier Brusk; the screen reader says the button&apos;s new label itself. Brusk is a name, kept as it is.</extracomment>
+        <translation>Tlačítko zčervenalo: Brusk nedává žádný výsledek. Pro výpočet vyberte jiného dodavatele.</translation>
+    </message>
 </context>
 <context>
     <name>tovracalc::ResultBox</name>

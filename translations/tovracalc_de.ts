@@ -76,6 +76,11 @@
         <extracomment>What a screen reader says after the result (the infinity sign) as Calculate turns red and its label becomes %1, NEŘEŠ, after calculating with the supplier Brusk. Brusk is a name, kept as it is.</extracomment>
         <translation>Die Schaltfläche ist jetzt rot und zeigt %1: Brusk liefert kein Ergebnis. Zum Rechnen einen anderen Lieferanten wählen.</translation>
     </message>
+    <message>
+        <source>The button turned red: Brusk gives no result. Pick another supplier to calculate.</source>
+        <extracomment>What a screen reader says after the result (the infinity sign) as Calculate turns red, after calculating with the supplier Brusk; the screen reader says the button&apos;s new label itself. Brusk is a name, kept as it is.</extracomment>
+        <translation>Die Schaltfläche ist jetzt rot: Brusk liefert kein Ergebnis. Zum Rechnen einen anderen Lieferanten wählen.</translation>
+    </message>
 </context>
 <context>
     <name>tovracalc::ResultBox</name>

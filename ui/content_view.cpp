@@ -10,6 +10,7 @@
 #include "ui/notice.h"
 #include "ui/plug_picker.h"
 #include "ui/result_box.h"
+#include "ui/screen_reader.h"
 #include "ui/section.h"
 
 #include <QApplication>
@@ -202,16 +203,28 @@ void ContentView::calculate()
     if (!writesAResult) {
         return;
     }
-    QString turnedRed;
-    if (m_state.bruskActivated && !wasRed) {
+    m_resultBox->announceResult(m_state.bruskActivated && !wasRed ? turnedRedNotice() : QString());
+}
+
+// Told with Brusk's result as Calculate turns red. A person presses the
+// button with a key or a click, so it has the focus, and a screen reader that
+// speaks the focused control's new name says NEŘEŠ itself: then the notice
+// does not say it again.
+QString ContentView::turnedRedNotice()
+{
+    if (screenReaderSpeaksTheFocusRenamed()) {
         //: What a screen reader says after the result (the infinity sign) as
-        //: Calculate turns red and its label becomes %1, NEŘEŠ, after
-        //: calculating with the supplier Brusk. Brusk is a name, kept as it is.
-        turnedRed = tr("The button turned red and reads %1: Brusk gives no result. Pick another supplier to "
-                       "calculate.")
-                        .arg(bruskLabel);
+        //: Calculate turns red, after calculating with the supplier Brusk;
+        //: the screen reader says the button's new label itself. Brusk is a
+        //: name, kept as it is.
+        return tr("The button turned red: Brusk gives no result. Pick another supplier to calculate.");
     }
-    m_resultBox->announceResult(turnedRed);
+    //: What a screen reader says after the result (the infinity sign) as
+    //: Calculate turns red and its label becomes %1, NEŘEŠ, after
+    //: calculating with the supplier Brusk. Brusk is a name, kept as it is.
+    return tr("The button turned red and reads %1: Brusk gives no result. Pick another supplier to "
+              "calculate.")
+        .arg(bruskLabel);
 }
 
 // Runs only when the user moves the picker to another row: refresh() blocks

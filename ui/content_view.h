@@ -60,6 +60,7 @@ private:
     void refreshNotices();
 
     void calculate();
+    static QString turnedRedNotice();
     void pickPlug(int row);
     Notice *openNotice(const QString &title, const QString &message, std::function<void(bool)> onClosed);
 

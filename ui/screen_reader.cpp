@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QFocusEvent>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <QWidget>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -114,6 +116,11 @@ void announce(QWidget *about, const QString &text)
 }
 
 #endif
+
+bool screenReaderSpeaksTheFocusRenamed()
+{
+    return QLibraryInfo::version() >= QVersionNumber(6, 8);
+}
 
 void tellFocusBackFromPopup(QWidget *widget, const QFocusEvent &event)
 {

@@ -13,6 +13,12 @@ namespace tovracalc {
 // is the widget the text belongs to.
 void announce(QWidget *about, const QString &text);
 
+// Whether the screen reader that comes with the Qt that runs speaks the
+// focused control's new name by itself: Orca 48, with Qt 6.8 (Debian 13),
+// does; Orca 43, with Qt 6.4 (Debian 12), does not. The Qt that runs tells
+// them apart, as the Debian 12 package also runs on Debian 13.
+bool screenReaderSpeaksTheFocusRenamed();
+
 // Tells assistive technology that the focus is on widget again, when a
 // focus-in event brings it back from a popup menu. Qt gives the widget that
 // event as the menu closes but tells assistive technology nothing, so a

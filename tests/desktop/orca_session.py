@@ -258,10 +258,15 @@ def main(program):
         talk.press("shift+Tab shift+Tab shift+Tab", "the picker again", ["Select Plug", "Galdren"])
         talk.press("End", "the picker after End", ["Brusk"])
         talk.press("Tab", "Calculate with Brusk", ["Calculate"])
-        # The button turning red is told with the result that turns it, once.
-        spoken = talk.press("space", "Calculate pressed with Brusk",
-                            ["∞", "The button turned red and reads NEŘEŠ", "Pick another supplier to calculate."])
+        # The button turning red is told with the result that turns it, once,
+        # and its new label NEŘEŠ once: Orca 48 says it as the focused
+        # button's new name, Orca 43 hears it in the program's notice.
+        mark = desktop.mark()
+        talk.press("space", "Calculate pressed with Brusk",
+                   ["∞", "The button turned red", "Pick another supplier to calculate."])
+        spoken = talk.heard_after(mark, "NEŘEŠ as Calculate turns red", ["NEŘEŠ"])
         said_once(spoken, "turned red", "Calculate pressed with Brusk")
+        said_once(spoken, "NEŘEŠ", "Calculate pressed with Brusk")
         check_neresh(talk)
         spoken = talk.press("space", "NEŘEŠ pressed by Space", ["∞"])
         never_said(spoken, "turned red", "NEŘEŠ pressed by Space")

@@ -123,11 +123,17 @@ void AccessibilityTest::calculateIsToldOnlyWhenItWritesAResult_data()
                                                          << "100"
                                                          << "Galdren" << QStringList{"130.00 g"};
     const QString infinity = QString::fromUtf8("∞");
+    // Orca 48, which comes with Qt 6.8, says the focused button's new label
+    // NEŘEŠ itself; Orca 43, with Qt 6.4, hears it only with the result.
+    const QString turnedRed =
+        QLibraryInfo::version() >= QVersionNumber(6, 8)
+            ? QStringLiteral(
+                  "The button turned red: Brusk gives no result. Pick another supplier to calculate.")
+            : QString::fromUtf8("The button turned red and reads NEŘEŠ: Brusk gives no result. Pick another "
+                                "supplier to calculate.");
     QTest::newRow("Brusk's result is told with the button turning red")
         << QString() << QString() << "100"
-        << "Brusk"
-        << QStringList{infinity + QString::fromUtf8(". The button turned red and reads NEŘEŠ: Brusk gives no "
-                                                    "result. Pick another supplier to calculate.")};
+        << "Brusk" << QStringList{infinity + ". " + turnedRed};
     QTest::newRow("Brusk's result again, the button red already, is told alone")
         << "100"
         << "Brusk"
