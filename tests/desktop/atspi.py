@@ -3,10 +3,8 @@
 pressing them, and where they are on the screen. Every desktop test that
 talks to the bus uses these; a wait that runs out fails the test with one
 line (desktop_session.fail)."""
-import time
-
 import pyatspi
-from gi.repository import Atspi, Gio, GLib
+from gi.repository import Atspi, GLib
 
 from desktop_session import fail, wait_for
 
@@ -192,25 +190,3 @@ def background(window, avoid=(), from_bottom=False):
                 return x, y
     fail("no background clear of the window's controls")
 
-
-def bus():
-    """The accessibility bus itself, as the session bus names it."""
-    session = Gio.bus_get_sync(Gio.BusType.SESSION)
-    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000).unpack()[0]
-    return Gio.DBusConnection.new_for_address_sync(
-        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-
-
-def call(connection, node, interface, method, signature=None, arguments=None, seconds=5.0):
-    """Calls a method of node's object as any client of the bus may, with
-    whatever arguments: (the reply's values or None, the error's D-Bus name
-    or None, the seconds it took to answer)."""
-    started = time.monotonic()
-    parameters = GLib.Variant(signature, arguments) if signature else None
-    try:
-        reply = connection.call_sync(node.app.bus_name, node.path, interface, method, parameters, None,
-                                     Gio.DBusCallFlags.NONE, int(seconds * 1000))
-        return reply.unpack(), None, time.monotonic() - started
-    except GLib.Error as error:
-        return None, Gio.DBusError.get_remote_error(error) or error.message, time.monotonic() - started

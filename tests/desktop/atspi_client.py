@@ -77,22 +77,25 @@ def check_list_selection_follows_the_supplier(picker):
         fail(f"after Down from Tuvik the closed list marks {selected_items(picker)} selected, not Galdren")
 
 
+INT_MAX = 2**31 - 1
+INT_MIN = -2**31
+
+
 # Calls of the Table interface, and one of the tree, naming a row or column
 # that does not exist, on the picker's list or one of its items; Qt 6.4's
 # bridge used the null cell Qt gives back for such a row, and the program
 # ended. Each must be answered, with an error or an empty answer.
 OUT_OF_RANGE_CALLS = (
-    ("the list", "org.a11y.atspi.Table", "IsSelected", "(ii)", (99, 0)),
-    ("the list", "org.a11y.atspi.Table", "GetRowExtentAt", "(ii)", (99, 0)),
-    ("the list", "org.a11y.atspi.Table", "GetColumnExtentAt", "(ii)", (0, 99)),
-    ("the list", "org.a11y.atspi.Table", "GetRowHeader", "(i)", (-1,)),
-    ("the list", "org.a11y.atspi.Table", "GetRowColumnExtentsAtIndex", "(i)", (2147483647,)),
-    ("the list", "org.a11y.atspi.Table", "GetAccessibleAt", "(ii)", (-5, 99)),
-    ("the list", "org.a11y.atspi.Accessible", "GetChildAtIndex", "(i)", (99,)),
-    ("an item", "org.a11y.atspi.Table", "IsSelected", "(ii)", (0, 0)),
-    ("an item", "org.freedesktop.DBus.Properties", "Get", "(ss)", ("org.a11y.atspi.Table", "NRows")),
+    ("the list", "org.a11y.atspi.Table", "IsSelected", "ii", 99, 0),
+    ("the list", "org.a11y.atspi.Table", "GetRowExtentAt", "ii", 99, 0),
+    ("the list", "org.a11y.atspi.Table", "GetColumnExtentAt", "ii", 0, 99),
+    ("the list", "org.a11y.atspi.Table", "GetRowHeader", "i", -1),
+    ("the list", "org.a11y.atspi.Table", "GetRowColumnExtentsAtIndex", "i", INT_MAX),
+    ("the list", "org.a11y.atspi.Table", "GetAccessibleAt", "ii", -5, 99),
+    ("the list", "org.a11y.atspi.Accessible", "GetChildAtIndex", "i", 99),
+    ("an item", "org.a11y.atspi.Table", "IsSelected", "ii", 0, 0),
+    ("an item", "org.freedesktop.DBus.Properties", "Get", "ss", "org.a11y.atspi.Table", "NRows"),
 )
-
 
 # What the bus says when the program gave no answer: it ended, or hung
 # past the call's time.
@@ -105,18 +108,18 @@ def check_out_of_range_calls_are_answered(picker):
     an empty answer, and the program answers the next call too: it is
     alive, and the picker reads as before. Gives the slowest answer's
     seconds, as measured."""
-    bus = atspi.bus()
     the_list = picker[0]
     targets = {"the list": the_list, "an item": the_list[0]}
     slowest = 0.0
-    for target, interface, method, signature, arguments in OUT_OF_RANGE_CALLS:
-        what = f"{interface.rsplit('.', 1)[-1]}.{method}{arguments} on {target}"
-        _, error, seconds = atspi.call(bus, targets[target], interface, method, signature, arguments)
-        _, after, _ = atspi.call(bus, the_list, "org.freedesktop.DBus.Properties", "Get", "(ss)",
-                                 ("org.a11y.atspi.Accessible", "ChildCount"))
-        if error in NO_ANSWER or after is not None:
-            fail(f"{what} answered with {error or 'a reply'}, and the next call with {after or 'a reply'}")
-        slowest = max(slowest, seconds)
+    for target, interface, member, signature, *arguments in OUT_OF_RANGE_CALLS:
+        what = f"{interface.rsplit('.', 1)[-1]}.{member}{tuple(arguments)} on {target}"
+        started = time.monotonic()
+        got = atspi.raw_call(targets[target], interface, member, signature, *arguments)
+        slowest = max(slowest, time.monotonic() - started)
+        after = atspi.raw_call(the_list, "org.freedesktop.DBus.Properties", "Get", "ss",
+                               "org.a11y.atspi.Accessible", "ChildCount")
+        if got in NO_ANSWER or isinstance(after, str):
+            fail(f"{what} was answered {got}, and the next call {after}")
     if atspi.text_of(picker) != "Galdren" or picker[0].childCount != 4:
         fail(f"after the out-of-range calls the picker reads {atspi.text_of(picker)!r} over "
              f"{picker[0].childCount} items")
@@ -154,10 +157,6 @@ def check_edits_keep_the_bound(field, calculate, result):
     editable.setTextContents("1005")
     atspi.press(calculate)
     wait_for("the result of the edited amount", lambda: atspi.text_of(result) == "904.50 g")
-
-
-INT_MAX = 2**31 - 1
-INT_MIN = -2**31
 
 
 def answer_within_a_second(what, node, interface, member, signature="", *arguments):
