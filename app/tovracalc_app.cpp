@@ -4,6 +4,7 @@
 #include "app/app_window.h"
 #include "app/command_line.h"
 #include "app/display_failure.h"
+#include "app/last_window_exit.h"
 #include "app/launch_token.h"
 #include "app/session_instance.h"
 #include "app/window_activation.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace tovracalc {
 
@@ -35,6 +37,14 @@ bool waylandTeardownMayFail()
            QLibraryInfo::version() < QVersionNumber(6, 8);
 }
 
+// Ends the process at once, its output written: its windows are gone, or go
+// with it, and nothing is kept between runs.
+[[noreturn]] void endNow(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 } // namespace
 
 int TovraCalcApp::run(int argc, char **argv)
@@ -53,6 +63,15 @@ int TovraCalcApp::run(int argc, char **argv)
     Translators translators;
     setUpApplication(translators);
     instance.releaseWhenQuitting(application);
+    std::optional<LastWindowExit> lastWindowExit;
+    if (hidingAWindowMayCrash()) {
+        // A quit's work, done before the hide: the name goes first, so that a
+        // launch from now on becomes the instance, and the status is a quit's.
+        lastWindowExit.emplace(application, [&instance] {
+            instance.release();
+            endNow(0);
+        });
+    }
     if (instance.role() == SessionInstance::Role::Instance && commandLine.dbusActivated) {
         endUnlessAWindowOpens();
     } else {
@@ -61,10 +80,7 @@ int TovraCalcApp::run(int argc, char **argv)
     // Ends once the last window has closed, however it was closed.
     const int status = QApplication::exec();
     if (waylandTeardownMayFail()) {
-        // The windows are gone and nothing is kept between runs, so the
-        // process ends here and leaves the rest to the system.
-        std::fflush(nullptr);
-        std::_Exit(status);
+        endNow(status);
     }
     return status;
 }

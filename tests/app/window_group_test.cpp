@@ -3,6 +3,7 @@
 // or quitting ends the right windows. Input goes through the platform window,
 // as a person's would, so a window blocked by its notice really ignores it.
 #include "app/app_window.h"
+#include "app/last_window_exit.h"
 #include "model/content_state.h"
 #include "ui/content_view.h"
 
@@ -17,6 +18,7 @@
 using namespace tovracalc::testing;
 using tovracalc::AppWindow;
 using tovracalc::ContentState;
+using tovracalc::LastWindowExit;
 using tovracalc::openWindow;
 
 namespace {
@@ -169,6 +171,8 @@ private slots:
     void windowKeysInANoticeActOnItsWindow();
     void eventLoopEndsWithZeroOnceTheLastWindowCloses_data();
     void eventLoopEndsWithZeroOnceTheLastWindowCloses();
+    void lastWindowExitRunsOnlyAsTheLastWindowCloses_data();
+    void lastWindowExitRunsOnlyAsTheLastWindowCloses();
 };
 
 void WindowGroupTest::cleanup()
@@ -410,6 +414,62 @@ void WindowGroupTest::eventLoopEndsWithZeroOnceTheLastWindowCloses()
 
     QCOMPARE(QApplication::exec(), 0);
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void WindowGroupTest::lastWindowExitRunsOnlyAsTheLastWindowCloses_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("noticeOpen");
+    QTest::addColumn<bool>("noticeShownAtTheEnd");
+    QTest::newRow("Ctrl+W in each window") << "Ctrl+W" << false << false;
+    QTest::newRow("close control of each window") << "close control" << false << false;
+    QTest::newRow("window manager close of each window") << "window manager" << false << false;
+    QTest::newRow("Ctrl+Q in one window") << "Ctrl+Q" << false << false;
+    QTest::newRow("Ctrl+W in the last window's notice") << "Ctrl+W" << true << true;
+    // Qt closes the notices first, so that no window is blocked when its turn comes.
+    QTest::newRow("Ctrl+Q in a notice") << "Ctrl+Q" << true << false;
+}
+
+// Where hiding a window may crash the process, the program ends from the
+// close of its last window, while that window and its notice are still
+// shown, and from no other close.
+void WindowGroupTest::lastWindowExitRunsOnlyAsTheLastWindowCloses()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, noticeOpen);
+    QFETCH(bool, noticeShownAtTheEnd);
+    const QList<AppWindow *> windows = openTwoWindows();
+    QCOMPARE(windows.size(), 2);
+    QPointer<QMessageBox> notice;
+    struct Shown
+    {
+        qsizetype windows;
+        bool notice;
+    };
+    QList<Shown> ends;
+    LastWindowExit exit(*QCoreApplication::instance(), [&] {
+        ends.append({visibleTopLevels<AppWindow>().size(), !notice.isNull() && notice->isVisible()});
+    });
+
+    if (how != u"Ctrl+Q") {
+        closeThe(how, *windows[0]);
+        QTRY_COMPARE(visibleTopLevels<AppWindow>().size(), 1);
+        QCOMPARE(ends.size(), 0);
+    }
+    if (noticeOpen) {
+        clickThroughWindow(aboutButton(*windows[1]));
+        QCOMPARE(noticesOf(*windows[1]).size(), 1);
+        notice = noticesOf(*windows[1]).first();
+        keyThroughWindow(*notice, how == u"Ctrl+Q" ? Qt::Key_Q : Qt::Key_W, Qt::ControlModifier);
+    } else {
+        closeThe(how, *windows[1]);
+    }
+
+    // The close goes on as usual once the exit returns, as here it does.
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    QCOMPARE(ends.size(), 1);
+    QCOMPARE(ends[0].windows, 1);
+    QCOMPARE(ends[0].notice, noticeShownAtTheEnd);
 }
 
 QTEST_MAIN(WindowGroupTest)
