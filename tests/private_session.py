@@ -13,6 +13,9 @@ address is only in the test's environment. Where asked it also gets:
   --sway SCALE   sway, headless and without Xwayland, its one output at that
                  scale (run as nobody when the test runs as root, since sway
                  refuses root)
+  --protocol-log sway writes the Wayland protocol of every client, as it
+                 receives and answers it (WAYLAND_DEBUG=server), to the file
+                 named by TOVRACALC_PROTOCOL_LOG (needs --sway)
   --orca         Orca speaking through speech-dispatcher's dummy output
                  (needs --xvfb, --openbox and --atspi); its debug log is
                  named by TOVRACALC_ORCA_DEBUG
@@ -61,6 +64,7 @@ SESSION_VARIABLES = {
     "GIO_LAUNCHED_DESKTOP_FILE", "GIO_LAUNCHED_DESKTOP_FILE_PID", "SPEECHD_ADDRESS", "PULSE_SERVER",
     "SSH_AUTH_SOCK", "GPG_AGENT_INFO", "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
     "XDG_STATE_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "TOVRACALC_SESSION", "TOVRACALC_ORCA_DEBUG",
+    "TOVRACALC_PROTOCOL_LOG",
 }
 SESSION_PREFIXES = ("XDG_SESSION_", "GNOME_", "KDE_", "MATE_", "DBUS_", "AT_SPI_", "WAYLAND_", "PIPEWIRE_")
 # What the caller's desktop chooses for the programs it starts: the platform,
@@ -281,8 +285,10 @@ class Session:
             raise StartFailure("Xvfb cannot start: " + (said or f"no display number after {START_SECONDS:g} s"))
         self.env["DISPLAY"] = ":" + number
 
-    def start_sway(self, scale):
-        """sway on the headless backend with a renderer that needs no GPU."""
+    def start_sway(self, scale, protocol_log=False):
+        """sway on the headless backend with a renderer that needs no GPU;
+        with protocol_log, logging the protocol from its side, which leaves
+        the clients' own timing alone."""
         as_root = os.geteuid() == 0
         folder = self.folder("sway", mode=0o755)
         runtime = self.folder("sway", "runtime")
@@ -296,9 +302,13 @@ class Session:
         unprivileged = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] if as_root else []
         env = {"PATH": self.env.get("PATH", "/usr/bin:/bin"), "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
                "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
+        log = None
+        if protocol_log:
+            env["WAYLAND_DEBUG"] = "server"
+            log = os.path.join(self.folder("logs"), "sway-protocol.log")
         if shutil.which("sway") is None:
             raise StartFailure("sway cannot start: sway is not installed")
-        process, log = self.spawn("sway", [*unprivileged, "sway", "-c", config], env)
+        process, log = self.spawn("sway", [*unprivileged, "sway", "-c", config], env, log)
 
         def socket(pattern):
             found = [path for path in glob.glob(os.path.join(runtime, pattern)) if not path.endswith(".lock")]
@@ -306,6 +316,8 @@ class Session:
         self.wait_until_ready("sway", process, log, lambda: socket("wayland-[0-9]*") and socket("sway-ipc.*.sock"),
                               "Wayland and IPC sockets")
         self.env.update(WAYLAND_DISPLAY=socket("wayland-[0-9]*"), SWAYSOCK=socket("sway-ipc.*.sock"))
+        if protocol_log:
+            self.env["TOVRACALC_PROTOCOL_LOG"] = log
 
     def start_bus(self):
         read, write = os.pipe()
@@ -371,13 +383,15 @@ class Session:
         self.wait_until_ready("Orca", process, log, said_it_is_on, "'Screen reader on.' in its debug log", 60)
         self.env["TOVRACALC_ORCA_DEBUG"] = debug
 
-    def start(self, xvfb=None, sway=None, openbox=False, atspi=False, orca=False):
+    def start(self, xvfb=None, sway=None, openbox=False, atspi=False, orca=False, protocol_log=False):
         """Display servers first, so that the bus hands their names to what it
         activates; then what needs the bus and the display."""
+        if protocol_log and not sway:
+            raise StartFailure("the protocol log cannot start: it needs --sway")
         if xvfb:
             self.start_xvfb(xvfb)
         if sway:
-            self.start_sway(sway)
+            self.start_sway(sway, protocol_log)
         self.start_bus()
         if openbox:
             if "DISPLAY" not in self.env:
@@ -412,6 +426,7 @@ def parse(arguments):
     parser.add_argument("--openbox", action="store_true")
     parser.add_argument("--atspi", action="store_true")
     parser.add_argument("--orca", action="store_true")
+    parser.add_argument("--protocol-log", action="store_true")
     parser.add_argument("--env", metavar="NAME=VALUE", action="append", default=[])
     parser.add_argument("--keep", metavar="NAME", action="append", default=[])
     parser.add_argument("command", nargs=argparse.REMAINDER)
@@ -440,7 +455,7 @@ def main(arguments):
         signal.signal(number, forward)
     try:
         session.start(xvfb=options.xvfb, sway=options.sway, openbox=options.openbox, atspi=options.atspi,
-                      orca=options.orca)
+                      orca=options.orca, protocol_log=options.protocol_log)
         test = subprocess.Popen(options.command, env=session.env, preexec_fn=_end_with_parent)
         return _wait_reaping(test.pid)
     except StartFailure as failure:

@@ -5,17 +5,23 @@ app_id and no decoration, works from the keyboard, shows a notice as a child
 toplevel of its window, moves by a drag of its background, asks to be
 minimised, draws at the output's scale, opens windows of its own with Ctrl+N
 and for second launches (the one with a launcher's token activated), and
-ends with 0 when the compositor closes its last window. Its protocol traffic
-is logged (WAYLAND_DEBUG); keys come from wtype, clicks and drags from the
-virtual pointer helper at the places the accessibility bus gives, windows
-and geometry from swaymsg, pictures from grim, state over AT-SPI.
+ends with 0 when its last window closes, by the compositor, Ctrl+W or
+Ctrl+Q, with a notice open or not, leaving the session's name to the next
+launch. The requests it sends are read from the compositor's protocol log
+(tests/private_session.py --protocol-log), not from its own: libwayland's
+client log runs on Qt's event threads and widens a race in Qt 6.4's Wayland
+plugin that crashes the program when a window is hidden. Keys come from
+wtype, clicks and drags from the virtual pointer helper at the places the
+accessibility bus gives, windows and geometry from swaymsg, pictures from
+grim, state over AT-SPI.
 
 With RUNS, the group is instead the program started and closed by the
 compositor RUNS times with every CPU busy, each time ending within a second.
 ACTIVATION_TOKEN is the helper that gets a launcher's activation token.
 
-Run it in a private session with sway at the scale and the accessibility bus:
-  tests/private_session.py --sway SCALE --atspi -- \
+Run it in a private session with sway at the scale, its protocol log (but
+with RUNS) and the accessibility bus:
+  tests/private_session.py --sway SCALE --protocol-log --atspi -- \
       tests/desktop/wayland_session.py PROGRAM VIRTUAL_POINTER SCALE ACTIVATION_TOKEN [RUNS]"""
 import json
 import os
@@ -28,6 +34,7 @@ import tempfile
 import time
 
 import atspi
+from gi.repository import Gio, GLib
 from desktop_session import (Failure, drawn_at_device_resolution, fail, need_tools, read_ppm, run_checks, run_tool,
                              session, stop, wait_for, wait_for_drag, wait_for_exit)
 
@@ -39,6 +46,7 @@ OBJECT = r"[@#]"
 TOPLEVEL = re.compile(rf"get_toplevel\(new id xdg_toplevel{OBJECT}(\d+)\)")
 PARENT = re.compile(rf"xdg_toplevel{OBJECT}\d+\.set_parent\(xdg_toplevel{OBJECT}(\d+)\)")
 MOVE = re.compile(rf"xdg_toplevel{OBJECT}\d+\.move\(")
+BUS_NAME = "org.tovracalc.TovraCalc"
 DRAG_DISTANCE = 10  # Qt's QStyleHints::startDragDistance() without a desktop's settings
 
 
@@ -112,16 +120,15 @@ class Sway:
 
 class Session:
     def __init__(self):
-        self.env = session("WAYLAND_DISPLAY", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS")
+        self.env = session("WAYLAND_DISPLAY", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS",
+                           *([] if exit_runs else ["TOVRACALC_PROTOCOL_LOG"]))
         self.sway = Sway(self.env)
-        self.protocol_log = os.path.join(self.env["TOVRACALC_SESSION"], "protocol.log")
+        self.said_log = os.path.join(self.env["TOVRACALC_SESSION"], "program.log")
         self.app = None
 
     def program_env(self):
-        """The program natively on Wayland, its protocol traffic logged, on the
-        accessibility bus."""
-        env = dict(self.env, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        """The program natively on Wayland, on the accessibility bus."""
+        env = dict(self.env, QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         if "ASAN_OPTIONS" in env:
             # QtWayland 6.4 leaves protocol objects behind at exit (the
             # display's globals, seat devices, an activation token per window
@@ -130,16 +137,41 @@ class Session:
         return env
 
     def start(self):
+        """Starts the program, which must become the session's instance: its
+        window its own, the name on the bus its own."""
         env = self.program_env()
-        with open(self.protocol_log, "w") as log:
+        with open(self.said_log, "w") as log:
             self.app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=log)
         wait_for("TovraCalc's window in sway's tree", lambda: len(self.sway.views()) == 1)
+        owner = self.window()["pid"]
+        if owner != self.app.pid:
+            fail(f"a launch handed its window to process {owner}: {self.said().strip() or 'it said nothing'}")
+        if self.name_owner() != self.app.pid:
+            fail(f"a launch with its own window does not own {BUS_NAME}; process {self.name_owner()} does")
         wait_for("TovraCalc on the accessibility bus", atspi.frames)
         wait_for("TovraCalc's window to have the focus", lambda: self.window()["focused"])
 
     def protocol(self):
-        with open(self.protocol_log) as log:
+        """What the compositor received from its clients and sent them."""
+        with open(self.env["TOVRACALC_PROTOCOL_LOG"], errors="replace") as log:
             return log.read()
+
+    def said(self):
+        """What the program last started wrote on standard error."""
+        with open(self.said_log, errors="replace") as log:
+            return log.read()
+
+    @staticmethod
+    def name_owner():
+        """The process that owns the program's name on the session bus, or None."""
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+        try:
+            reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "GetConnectionUnixProcessID", GLib.Variant("(s)", (BUS_NAME,)),
+                                  GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 5000, None)
+        except GLib.Error:
+            return None
+        return reply.unpack()[0]
 
     def window(self):
         views = self.sway.views()
@@ -352,11 +384,18 @@ class Session:
             fail(f"the running process ended with {self.app.returncode} on a 5,000-byte activation token")
         if long_token in self.protocol():
             fail("the program handed a 5,000-byte activation token to the compositor")
-        if "ignoring a request's activation-token" not in self.protocol():
+        if "ignoring a request's activation-token" not in self.said():
             fail("the running process did not say it ignored the 5,000-byte token of an Activate call")
         for view in opened:
             self.sway.message(f"[con_id={view['id']}] kill")
         wait_for("the two windows of the long tokens to close", lambda: len(self.sway.views()) == 2, 5)
+
+    def ends_with_0(self, how):
+        status = wait_for_exit(self.app, f"after {how} closed its last window")
+        if status != 0:
+            said = self.said().strip().splitlines()[-40:]
+            fail(f"the program ended with status {status} after {how} closed its last window: "
+                 f"{chr(10).join(said) or 'it said nothing'}")
 
     def compositor_close_ends_the_last_window_with_0(self):
         first, second = self.sway.views()
@@ -365,10 +404,32 @@ class Session:
         if self.app.poll() is not None:
             fail("the program ended with a window still open")
         self.sway.message(f"[con_id={first['id']}] kill")
-        status = wait_for_exit(self.app, "after the compositor closed its last window")
-        if status != 0:
-            said = [line for line in self.protocol().splitlines() if not line.startswith("[")]
-            fail(f"the program ended with status {status}: {chr(10).join(said[-60:])}")
+        self.ends_with_0("the compositor")
+
+    def open_the_notice(self):
+        """Opens the maker notice and gives it the keys, as a click on it
+        would: sway no longer focuses the program's new windows by itself
+        (second_launch_opens_a_toplevel_of_the_one_process)."""
+        window = self.window()
+        atspi.press(atspi.button(self.frame(), "About"))
+        notice = wait_for("the maker notice in sway's tree",
+                          lambda: [view for view in self.sway.views() if view["id"] != window["id"]], 5)[0]
+        self.sway.message(f"[con_id={notice['id']}] focus")
+        wait_for("the maker notice to have the focus",
+                 lambda: any(view["focused"] for view in self.sway.views() if view["id"] == notice["id"]), 5)
+
+    def closing_the_last_window_frees_the_name(self):
+        """However the last window closes, the program ends with 0 and the
+        session's name is free at once: each next launch becomes the instance
+        (start checks it) rather than handing its window to a program on its
+        way out. The window closed by the compositor before is the first."""
+        for key, notice in (("w", False), ("q", False), ("w", True), ("q", True)):
+            self.start()
+            if notice:
+                self.open_the_notice()
+            self.keys("-M", "ctrl", key, "-m", "ctrl")
+            self.ends_with_0(f"Ctrl+{key.upper()}" + (" in its notice" if notice else ""))
+        self.start()
 
     def closing_ends_the_program_every_time(self):
         """Qt 6.4's Wayland plugin could hang in its teardown under load, one
@@ -423,13 +484,15 @@ def main():
                       session.ctrl_n_opens_a_window_of_its_own,
                       session.second_launch_opens_a_toplevel_of_the_one_process,
                       session.malformed_tokens_open_windows_and_end_nothing,
-                      session.compositor_close_ends_the_last_window_with_0):
+                      session.compositor_close_ends_the_last_window_with_0,
+                      session.closing_the_last_window_frees_the_name):
             check()
     finally:
         stop(session.app)
     print(f"wayland at scale {scale}: frameless 400 x 500 tovracalc, 130.00 g typed, a notice as a child "
           "toplevel, dragged, minimise asked, Ctrl+N, two second launches as its own windows, the one with a "
-          "token activated, 5,000-byte tokens dropped, compositor close ended it with 0")
+          "token activated, 5,000-byte tokens dropped, its last window closed by the compositor, Ctrl+W and Ctrl+Q, "
+          "with a notice open and not, ended it with 0 and left the name to the next launch")
 
 
 sys.exit(run_checks("wayland", [main]))
