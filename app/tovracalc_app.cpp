@@ -21,16 +21,17 @@ namespace tovracalc {
 
 namespace {
 
-// Qt 6.4's Wayland plugin tears its display down while its event thread may
-// still be dispatching from it, and disconnects before destroying the
-// globals bound on it: the program then waits for ever, or aborts in
-// libwayland ("wl_proxy_unref: Assertion `proxy->refcount > 0' failed",
-// about one exit in a thousand). QtWayland 6.8 stops dispatching once its
-// event thread is told to quit and destroys the globals and the registry
-// before the display (QWaylandDisplay's EventThread::readAndDispatchEvents
-// and ~QWaylandDisplay in src/client/qwaylanddisplay.cpp). The version that
-// runs counts, not the one built against: the Debian 12 package also runs
-// on Debian 13.
+// Qt 6.4's Wayland plugin can hang in its teardown: ~QWaylandDisplay waits
+// for its event thread, and that thread waits in wl_display_read_events for
+// another reader of the display that, being stopped, never reads; the
+// process never ends. Seen on Qt 6.4.2 with libwayland's client log slowing
+// the event threads, in about one exit in a hundred. Where the last window's
+// close ends the process first (LastWindowExit), only a process that quits
+// without a window comes here (a bus activation that opened none); with
+// Qt 6.4.3 to 6.7, every exit does. QtWayland 6.8's event thread returns
+// from reading once it is told to quit (EventThread::readAndDispatchEvents
+// in src/client/qwaylanddisplay.cpp). The version that runs counts, not the
+// one built against: the Debian 12 package also runs on Debian 13.
 bool waylandTeardownMayFail()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&

@@ -447,7 +447,7 @@ void WindowGroupTest::lastWindowExitRunsOnlyAsTheLastWindowCloses()
         bool notice;
     };
     QList<Shown> ends;
-    LastWindowExit exit(*QCoreApplication::instance(), [&] {
+    LastWindowExit lastWindowExit(*QCoreApplication::instance(), [&] {
         ends.append({visibleTopLevels<AppWindow>().size(), !notice.isNull() && notice->isVisible()});
     });
 
