@@ -2,7 +2,8 @@
 # Runs the benchmarks built in BENCH_DIR against PROGRAM: start-up, footprint
 # and idle CPU of TovraCalc against a bare Qt window, new windows' first frame
 # and memory, and a second launch while TovraCalc runs, on Xvfb; then the
-# response benchmark through the real widgets, offscreen. Each probe runs in a
+# response benchmark through the real widgets and the heap as the contrast
+# look is switched back and forth, offscreen. Each probe runs in a
 # private session (tests/private_session.py) with a session bus of its own,
 # where only its TovraCalc runs. "smoke" runs each
 # once, briefly, so that a broken benchmark is noticed; its figures mean
@@ -14,11 +15,11 @@ bench=$1
 here=$(dirname "$(realpath "$0")")
 program=$2
 if [ "$3" = smoke ]; then
-    startup=(1 1 1) cycles=(3) launches=(2) response=(--benchmark_min_time=0.001) chatter=.
+    startup=(1 1 1) cycles=(3) launches=(2) response=(--benchmark_min_time=0.001) switches=(1 10) chatter=.
 else
     # The figures' tables are easier to read without Qt's chatter; a
     # component of the private session that cannot start still says so.
-    startup=("$3" 5 11) cycles=() launches=() chatter='^private session:'
+    startup=("$3" 5 11) cycles=() launches=() switches=(3 10000) chatter='^private session:'
     response=(--benchmark_repetitions=10 --benchmark_report_aggregates_only=true)
 fi
 
@@ -37,3 +38,7 @@ echo "== a second launch while TovraCalc runs, on Xvfb"
 echo
 echo "== response through the real widgets (offscreen)"
 "$session" --env QT_QPA_PLATFORM=offscreen -- "$bench/response_benchmark" "${response[@]}"
+echo
+echo "== the heap as the contrast look is switched on and off (offscreen)"
+"$session" --env QT_QPA_PLATFORM=offscreen -- "$bench/contrast_toggle_probe" "${switches[@]}" \
+    2> >(grep -- "$chatter" >&2 || true)
