@@ -2,6 +2,7 @@
 
 #include "app/accessibility_guard.h"
 #include "app/blink_timeout.h"
+#include "app/contrast_look.h"
 #include "app/contrast_request.h"
 
 #include <QApplication>
@@ -65,8 +66,9 @@ void setUpApplication(Translators &translators)
     QApplication::setWindowIcon(windowIcon());
     new BlinkTimeout(BlinkTimeout::desktopTimeout, QCoreApplication::instance());
     new AccessibilityGuard(QCoreApplication::instance());
+    auto *look = new ContrastLook(QCoreApplication::instance());
     auto *contrast = new ContrastRequest(QDBusConnection::sessionBus(), QCoreApplication::instance());
-    QObject::connect(contrast, &ContrastRequest::changed, contrast, &followContrastRequest);
+    QObject::connect(contrast, &ContrastRequest::changed, look, &ContrastLook::follow);
     installTranslations(translators);
 }
 

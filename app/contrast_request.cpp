@@ -1,8 +1,5 @@
 #include "app/contrast_request.h"
 
-#include "ui/contrast.h"
-
-#include <QApplication>
 #include <QDBusAbstractInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -111,18 +108,6 @@ void ContrastRequest::take(const QString &group, const QString &key, const QVari
     }
     if (asked() != before) {
         emit changed(asked());
-    }
-}
-
-void followContrastRequest(bool asked)
-{
-    if (!asked) {
-        QApplication::setPalette(QPalette());
-        return;
-    }
-    const QPalette desktop = QGuiApplication::palette();
-    if (!isHighContrast(desktop)) {
-        QApplication::setPalette(highContrastPalette(desktop));
     }
 }
 

@@ -37,9 +37,4 @@ private:
     bool m_gnome = false;      // org.gnome.desktop.a11y.interface high-contrast = true
 };
 
-// Has the application's palette follow the request: a high-contrast one made
-// of the desktop's palette while asked, unless that already is one, and the
-// desktop's own again once no longer asked.
-void followContrastRequest(bool asked);
-
 } // namespace tovracalc

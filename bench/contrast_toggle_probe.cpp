@@ -6,7 +6,9 @@
 //
 // Usage: contrast_toggle_probe [ROUNDS [SWITCHES]]
 #include "app/app_window.h"
-#include "app/contrast_request.h"
+#include "app/contrast_look.h"
+#include "ui/content_view.h"
+#include "ui/contrast.h"
 
 #include <QApplication>
 
@@ -21,13 +23,21 @@ double inUseMiB()
     return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
-void switchLook(tovracalc::AppWindow &window, int times)
+// Switches the look the given times; returns how many of the switches the
+// window showed, so that a figure is never taken of switches that did not
+// happen.
+int switchLook(tovracalc::ContrastLook &look, tovracalc::AppWindow &window, int times)
 {
+    int shown = 0;
     for (int step = 0; step < times; ++step) {
-        tovracalc::followContrastRequest(step % 2 == 0);
+        const bool asked = step % 2 == 0;
+        look.follow(asked);
+        QApplication::processEvents();
+        shown += tovracalc::isHighContrast(window.contentView()->palette()) == asked ? 1 : 0;
         window.repaint();
         QApplication::processEvents();
     }
+    return shown;
 }
 
 } // namespace
@@ -40,16 +50,22 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
     const int switches = argc > 2 ? std::atoi(argv[2]) : 10000;
+    tovracalc::ContrastLook look;
     tovracalc::AppWindow window;
     window.show();
     QApplication::processEvents();
-    switchLook(window, 100);
+    if (switchLook(look, window, 100) != 100) {
+        std::fprintf(stderr, "contrast_toggle_probe: the window does not follow the switches\n");
+        return 1;
+    }
     const double start = inUseMiB();
     std::printf("malloc in use after 100 switches: %.2f MiB\n", start);
+    int shown = 0;
     for (int round = 1; round <= rounds; ++round) {
-        switchLook(window, switches);
+        shown += switchLook(look, window, switches);
         std::printf("after %d more: %.2f MiB (%+.3f MiB since the warm-up)\n", switches * round, inUseMiB(),
                     inUseMiB() - start);
     }
-    return 0;
+    std::printf("the window showed %d of the %d switches\n", shown, rounds * switches);
+    return shown == rounds * switches ? 0 : 1;
 }

@@ -134,7 +134,6 @@ private slots:
     void readsTheRequestAtStart();
     void followsTheSettingAsItChanges();
     void readsAPortalThatStartsLater();
-    void theApplicationPaletteFollowsTheRequest();
 };
 
 void ContrastRequestTest::initTestCase()
@@ -238,23 +237,6 @@ void ContrastRequestTest::readsAPortalThatStartsLater()
     StandInPortal portal({{{appearance, "contrast"}, 1U}});
     QVERIFY(portal.isRegistered());
     QTRY_VERIFY(request.asked());
-}
-
-void ContrastRequestTest::theApplicationPaletteFollowsTheRequest()
-{
-    const QPalette desktop = QGuiApplication::palette();
-    QVERIFY(!tovracalc::isHighContrast(desktop));
-
-    tovracalc::followContrastRequest(true);
-    const QPalette asked = QGuiApplication::palette();
-    QVERIFY(tovracalc::isHighContrast(asked));
-    // What already stood out keeps the desktop's colours.
-    QCOMPARE(asked.color(QPalette::Window), desktop.color(QPalette::Window));
-    QCOMPARE(asked.color(QPalette::WindowText), desktop.color(QPalette::WindowText));
-
-    tovracalc::followContrastRequest(false);
-    QCOMPARE(QGuiApplication::palette(), desktop);
-    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_SetPalette));
 }
 
 QTEST_MAIN(ContrastRequestTest)
