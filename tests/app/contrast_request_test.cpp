@@ -1,109 +1,27 @@
-// Whether the desktop asks for higher contrast, read from a stand-in settings
-// portal on a real session bus (the test runs in a dbus-run-session of its
-// own). The stand-in serves Read as the real portal does, wrapping the value
-// in a variant more than it declares, from a connection of its own, as from
-// another process.
+// Whether the desktop asks for higher contrast, read from the stand-in
+// settings portal (tests/support/stand_in_portal.py) on the private
+// session's bus, a process of its own as the real portal is.
 #include "app/contrast_request.h"
-#include "ui/contrast.h"
 
-#include <QApplication>
-#include <QDBusAbstractAdaptor>
+#include "support/stand_in_portal.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <map>
-#include <memory>
-
 using tovracalc::ContrastRequest;
+using tovracalc::testing::StandInPortal;
 
 namespace {
 
-using Settings = std::map<std::pair<QString, QString>, QVariant>;
-
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString gnome = QStringLiteral("org.gnome.desktop.a11y.interface");
-
-class StandInSettings : public QDBusAbstractAdaptor
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
-public:
-    StandInSettings(QObject *object, Settings settings)
-        : QDBusAbstractAdaptor(object), m_settings(std::move(settings))
-    {}
-
-    void change(const QString &group, const QString &key, const QVariant &value)
-    {
-        m_settings[{group, key}] = value;
-        emit SettingChanged(group, key, QDBusVariant(value));
-    }
-
-public slots:
-    QDBusVariant Read(const QString &group, const QString &key, const QDBusMessage &message)
-    {
-        const auto found = m_settings.find({group, key});
-        if (found == m_settings.end()) {
-            message.setDelayedReply(true); // the error below is the reply
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"))
-                .send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
-                                               QStringLiteral("Requested setting not found")));
-            return {};
-        }
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(found->second)));
-    }
-
-signals:
-    void SettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
-
-private:
-    Settings m_settings;
-};
-
-// The portal on the bus for as long as it lives.
-class StandInPortal
-{
-public:
-    explicit StandInPortal(Settings settings)
-        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"))),
-          m_settings(new StandInSettings(&m_object, std::move(settings)))
-    {
-        m_bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &m_object,
-                             QDBusConnection::ExportAdaptors);
-        m_registered = m_bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
-    }
-
-    ~StandInPortal()
-    {
-        m_bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-    }
-
-    StandInPortal(const StandInPortal &) = delete;
-    StandInPortal &operator=(const StandInPortal &) = delete;
-
-    bool isRegistered() const
-    {
-        return m_registered;
-    }
-
-    StandInSettings &settings()
-    {
-        return *m_settings;
-    }
-
-private:
-    QDBusConnection m_bus;
-    QObject m_object;
-    StandInSettings *m_settings;
-    bool m_registered = false;
-};
+const QString contrastOff = QStringLiteral("org.freedesktop.appearance contrast u 0");
+const QString contrastOn = QStringLiteral("org.freedesktop.appearance contrast u 1");
 
 // Returns once every message the program's connection sent before has been
 // answered and handled: the bus answers one connection's calls in order.
@@ -118,6 +36,15 @@ bool answered()
     return done;
 }
 
+// Returns once the portal has answered the program's reads of both settings
+// and the program has handled the answers.
+bool readsAnswered(StandInPortal &portal)
+{
+    return portal.waitFor(QStringLiteral("answered org.freedesktop.appearance contrast")) &&
+           portal.waitFor(QStringLiteral("answered org.gnome.desktop.a11y.interface high-contrast")) &&
+           answered();
+}
+
 } // namespace
 
 class ContrastRequestTest : public QObject
@@ -127,29 +54,24 @@ class ContrastRequestTest : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
     void withoutAPortalNothingIsAskedOrSaid();
     void withoutABusNothingIsAskedOrSaid();
-    void readsTheRequestAtStart_data();
-    void readsTheRequestAtStart();
+    void readsOnlyThePortalsDocumentedTypes_data();
+    void readsOnlyThePortalsDocumentedTypes();
     void followsTheSettingAsItChanges();
     void readsAPortalThatStartsLater();
 };
 
 void ContrastRequestTest::initTestCase()
 {
-    QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus: run the test in dbus-run-session");
+    QVERIFY2(QDBusConnection::sessionBus().isConnected(),
+             "no session bus: run the test in a private session");
 }
 
 // Without a portal, or with one, the program says nothing.
 void ContrastRequestTest::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-}
-
-void ContrastRequestTest::cleanup()
-{
-    QApplication::setPalette(QPalette());
 }
 
 void ContrastRequestTest::withoutAPortalNothingIsAskedOrSaid()
@@ -174,53 +96,61 @@ void ContrastRequestTest::withoutABusNothingIsAskedOrSaid()
     QVERIFY(!request.asked());
 }
 
-void ContrastRequestTest::readsTheRequestAtStart_data()
+void ContrastRequestTest::readsOnlyThePortalsDocumentedTypes_data()
 {
-    QTest::addColumn<QString>("group");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("setting");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("contrast 1 asks") << appearance << "contrast" << QVariant(1U) << true;
-    QTest::newRow("contrast 0 does not") << appearance << "contrast" << QVariant(0U) << false;
-    QTest::newRow("GNOME's switch on asks") << gnome << "high-contrast" << QVariant(true) << true;
-    QTest::newRow("GNOME's switch off does not") << gnome << "high-contrast" << QVariant(false) << false;
-    QTest::newRow("another setting does not") << appearance << "color-scheme" << QVariant(1U) << false;
+    const QString contrast = appearance + QStringLiteral(" contrast ");
+    const QString highContrast = gnome + QStringLiteral(" high-contrast ");
+    QTest::newRow("contrast u 1 asks") << contrast + "u 1" << true;
+    QTest::newRow("contrast u 0 does not") << contrast + "u 0" << false;
+    QTest::newRow("contrast u 2, no such value, does not") << contrast + "u 2" << false;
+    QTest::newRow("GNOME's switch b true asks") << highContrast + "b true" << true;
+    QTest::newRow("GNOME's switch b false does not") << highContrast + "b false" << false;
+    QTest::newRow("another setting does not") << appearance + " color-scheme u 1" << false;
 }
 
-void ContrastRequestTest::readsTheRequestAtStart()
+// Each value as the portal's Read gives it at start, then as its
+// SettingChanged, after the setting was of the right type and off.
+void ContrastRequestTest::readsOnlyThePortalsDocumentedTypes()
 {
-    QFETCH(QString, group);
-    QFETCH(QString, key);
-    QFETCH(QVariant, value);
+    QFETCH(QString, setting);
     QFETCH(bool, asked);
-    StandInPortal portal({{{group, key}, value}});
-    QVERIFY(portal.isRegistered());
+    StandInPortal portal({setting});
+    QVERIFY(portal.isReady());
 
     ContrastRequest request(QDBusConnection::sessionBus());
     QSignalSpy changed(&request, &ContrastRequest::changed);
     QVERIFY(!request.asked()); // nothing is waited for
-
-    QVERIFY(answered());
-    QTRY_COMPARE(request.asked(), asked);
+    QVERIFY(readsAnswered(portal));
+    QCOMPARE(request.asked(), asked);
     QCOMPARE(changed.size(), asked ? 1 : 0);
+
+    const QString group = setting.section(u' ', 0, 0);
+    QVERIFY(portal.send(group == gnome ? gnome + " high-contrast b false" : contrastOff));
+    QVERIFY(portal.send(setting));
+    QVERIFY(answered());
+    QCOMPARE(request.asked(), asked);
+    QCOMPARE(changed.size(), asked ? 3 : 0);
 }
 
 void ContrastRequestTest::followsTheSettingAsItChanges()
 {
-    StandInPortal portal({{{appearance, "contrast"}, 0U}, {{gnome, "high-contrast"}, false}});
+    StandInPortal portal({contrastOff, gnome + " high-contrast b false"});
+    QVERIFY(portal.isReady());
     ContrastRequest request(QDBusConnection::sessionBus());
     QSignalSpy changed(&request, &ContrastRequest::changed);
-    QVERIFY(answered());
+    QVERIFY(readsAnswered(portal));
     QVERIFY(!request.asked());
 
-    portal.settings().change(appearance, "contrast", 1U);
+    QVERIFY(portal.send(contrastOn));
     QTRY_VERIFY(request.asked());
-    portal.settings().change(gnome, "high-contrast", true);
-    portal.settings().change(appearance, "contrast", 0U);
-    portal.settings().change(appearance, "color-scheme", 2U);
+    QVERIFY(portal.send(gnome + " high-contrast b true"));
+    QVERIFY(portal.send(contrastOff));
+    QVERIFY(portal.send(appearance + " color-scheme u 2"));
     QVERIFY(answered());
     QVERIFY2(request.asked(), "GNOME's switch still asks");
-    portal.settings().change(gnome, "high-contrast", false);
+    QVERIFY(portal.send(gnome + " high-contrast b false"));
     QTRY_VERIFY(!request.asked());
 
     QCOMPARE(changed.size(), 2);
@@ -234,8 +164,8 @@ void ContrastRequestTest::readsAPortalThatStartsLater()
     QVERIFY(answered());
     QVERIFY(!request.asked());
 
-    StandInPortal portal({{{appearance, "contrast"}, 1U}});
-    QVERIFY(portal.isRegistered());
+    StandInPortal portal({contrastOn});
+    QVERIFY(portal.isReady());
     QTRY_VERIFY(request.asked());
 }
 

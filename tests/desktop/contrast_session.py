@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""TovraCalc when the desktop asks for higher contrast: a stand-in settings
-portal (stand_in_portal.py) on a private session bus says contrast = 1, and
-the program on Xvfb under openbox must show every text of its window at 7:1
-or more, Calculate and its NEŘEŠ warning told apart without colour; then it
-follows the portal's SettingChanged out of high contrast and back. Each text
+"""TovraCalc when the desktop asks for higher contrast: the stand-in settings
+portal (tests/support/stand_in_portal.py) on a private session bus says
+contrast = 1, and the program on Xvfb under openbox must show every text of
+its window at 7:1 or more, Calculate and its NEŘEŠ warning told apart
+without colour; then it follows the portal's SettingChanged out of high
+contrast and back. Each text
 is measured as a tester does: the lightest and darkest pixel of its box on a
 screenshot, the boxes taken from what the program tells screen readers.
 
@@ -22,6 +23,7 @@ from desktop_session import (GRADIENT_START, Programs, fail, near, need_tools, r
                              wait_for)
 
 here = os.path.dirname(os.path.abspath(__file__))
+STAND_IN = os.path.join(here, "..", "support", "stand_in_portal.py")
 CONTRAST = "org.freedesktop.appearance contrast u"
 
 
@@ -48,7 +50,7 @@ class Desktop(Programs):
         self.portal = None
 
     def start(self, contrast):
-        self.portal = subprocess.Popen(["/usr/bin/python3", os.path.join(here, "stand_in_portal.py"),
+        self.portal = subprocess.Popen(["/usr/bin/python3", STAND_IN,
                                         *CONTRAST.split(), str(contrast)], env=self.env, stdin=subprocess.PIPE,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.processes.append(self.portal)
@@ -62,6 +64,11 @@ class Desktop(Programs):
     def set_contrast(self, contrast):
         self.portal.stdin.write(f"{CONTRAST} {contrast}\n")
         self.portal.stdin.flush()
+        # What it printed before, of the program's reads, is passed over.
+        for line in self.portal.stdout:
+            if line.strip() == "done":
+                return
+        fail("the stand-in portal ended before it sent the change")
 
     def key(self, *keys, until, what):
         """Presses the keys, then waits until the program shows their effect."""
