@@ -1,0 +1,149 @@
+#include "app/portal_settings.h"
+
+#include <QDBusAbstractInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+
+#include <limits>
+
+namespace tovracalc {
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+constexpr char settingsInterface[] = "org.freedesktop.portal.Settings";
+
+// libdbus's DBUS_TIMEOUT_INFINITE: a read waits for the portal's answer for
+// as long as the portal takes. A portal that is slow, or stopped a while,
+// still has its say once it answers; and one that leaves the bus meanwhile
+// ends the call with an error from the bus.
+constexpr int noTimeout = std::numeric_limits<int>::max();
+
+// The portal's Settings interface, for its SettingChanged signal alone. It
+// names no service, since Qt would then ask the bus for the name's owner and
+// wait for the answer; the sender of each signal is checked against the
+// owner instead, which is followed here without waiting. The message comes
+// with the signal for that.
+class SettingsSignal : public QDBusAbstractInterface
+{
+    Q_OBJECT
+
+public:
+    SettingsSignal(const QDBusConnection &bus, QObject *parent)
+        : QDBusAbstractInterface(QString(), portalPath, settingsInterface, bus, parent)
+    {}
+
+signals:
+    void SettingChanged(const QString &group, const QString &key, const QDBusVariant &value,
+                        const QDBusMessage &message);
+};
+
+// The portal's Read wraps the value in one variant more than it declares
+// (its newer ReadOne does not): that one is taken off, and no other.
+QVariant readValue(const QDBusPendingReply<QDBusVariant> &reply)
+{
+    if (!reply.isValid()) {
+        return {};
+    }
+    const QVariant value = reply.value().variant();
+    return value.metaType() == QMetaType::fromType<QDBusVariant>() ? value.value<QDBusVariant>().variant()
+                                                                   : value;
+}
+
+} // namespace
+
+PortalSettings::PortalSettings(const QDBusConnection &bus, std::vector<PortalSetting> settings,
+                               QObject *parent)
+    : QObject(parent), m_bus(bus), m_settings(std::move(settings)), m_reads(m_settings.size())
+{
+    if (!m_bus.isConnected()) {
+        return;
+    }
+    // Qt D-Bus finds a signal's argument types by their names, which a type
+    // has only once registered: without it the relay would not be set up.
+    qRegisterMetaType<QDBusVariant>();
+    connect(new SettingsSignal(m_bus, this), &SettingsSignal::SettingChanged, this, &PortalSettings::heard);
+    // The bus's own signal, which Qt takes from the bus alone.
+    auto *owner =
+        new QDBusServiceWatcher(portalService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &, const QString &newOwner) { ownerIs(newOwner); });
+    // Asked once both signals are set up: the bus answers a connection's
+    // calls in order, so an owner change after its answer comes after it.
+    askForTheOwner();
+}
+
+PortalSettings::~PortalSettings() = default;
+
+void PortalSettings::askForTheOwner()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    call << portalService;
+    auto *reply = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(reply, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
+        const QDBusPendingReply<QString> owner = *done;
+        // No owner is an error reply: no portal, then.
+        ownerIs(owner.isValid() ? owner.value() : QString());
+        done->deleteLater();
+    });
+}
+
+void PortalSettings::ownerIs(const QString &owner)
+{
+    if (owner == m_owner) {
+        return;
+    }
+    m_owner = owner;
+    // What the owner before answers is not this one's word.
+    for (auto &pending : m_reads) {
+        pending.reset();
+    }
+    if (!m_owner.isEmpty()) {
+        for (std::size_t setting = 0; setting < m_settings.size(); ++setting) {
+            read(setting);
+        }
+    }
+}
+
+void PortalSettings::read(std::size_t setting)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(m_owner, portalPath, QLatin1String(settingsInterface),
+                                                       QStringLiteral("Read"));
+    call << m_settings[setting].group << m_settings[setting].key;
+    // Dropping the watcher, for a newer word, cancels the call.
+    m_reads[setting] = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(call, noTimeout));
+    connect(m_reads[setting].get(), &QDBusPendingCallWatcher::finished, this,
+            [this, setting](QDBusPendingCallWatcher *reply) { readAnswered(setting, reply); });
+}
+
+void PortalSettings::readAnswered(std::size_t setting, QDBusPendingCallWatcher *reply)
+{
+    // It is deleted once its signal is out.
+    m_reads[setting].release()->deleteLater();
+    emit said(m_settings[setting].group, m_settings[setting].key, readValue(*reply));
+}
+
+void PortalSettings::heard(const QString &group, const QString &key, const QDBusVariant &value,
+                           const QDBusMessage &message)
+{
+    if (m_owner.isEmpty() || message.service() != m_owner) {
+        return;
+    }
+    for (std::size_t setting = 0; setting < m_settings.size(); ++setting) {
+        if (m_settings[setting].group == group && m_settings[setting].key == key) {
+            // The answer to a read still on its way would be older than this.
+            m_reads[setting].reset();
+            emit said(group, key, value.variant());
+        }
+    }
+}
+
+} // namespace tovracalc
+
+#include "portal_settings.moc"
