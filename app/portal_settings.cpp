@@ -23,23 +23,22 @@ constexpr char settingsInterface[] = "org.freedesktop.portal.Settings";
 // ends the call with an error from the bus.
 constexpr int noTimeout = std::numeric_limits<int>::max();
 
-// The portal's Settings interface, for its SettingChanged signal alone. It
-// names no service, since Qt would then ask the bus for the name's owner and
-// wait for the answer; the sender of each signal is checked against the
-// owner instead, which is followed here without waiting. The message comes
-// with the signal for that.
+// The portal's Settings interface, for its SettingChanged signal alone, as
+// the one connection that owns the portal's name sends it. Named by that
+// connection's unique name, the bus passes on no other sender's signal that
+// is sent to everyone, and Qt drops one sent to the program alone; a
+// well-known name would have Qt ask the bus for its owner, and wait.
 class SettingsSignal : public QDBusAbstractInterface
 {
     Q_OBJECT
 
 public:
-    SettingsSignal(const QDBusConnection &bus, QObject *parent)
-        : QDBusAbstractInterface(QString(), portalPath, settingsInterface, bus, parent)
+    SettingsSignal(const QDBusConnection &bus, const QString &owner)
+        : QDBusAbstractInterface(owner, portalPath, settingsInterface, bus, nullptr)
     {}
 
 signals:
-    void SettingChanged(const QString &group, const QString &key, const QDBusVariant &value,
-                        const QDBusMessage &message);
+    void SettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 };
 
 // The portal's Read wraps the value in one variant more than it declares
@@ -66,14 +65,13 @@ PortalSettings::PortalSettings(const QDBusConnection &bus, std::vector<PortalSet
     // Qt D-Bus finds a signal's argument types by their names, which a type
     // has only once registered: without it the relay would not be set up.
     qRegisterMetaType<QDBusVariant>();
-    connect(new SettingsSignal(m_bus, this), &SettingsSignal::SettingChanged, this, &PortalSettings::heard);
     // The bus's own signal, which Qt takes from the bus alone.
     auto *owner =
         new QDBusServiceWatcher(portalService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString &, const QString &, const QString &newOwner) { ownerIs(newOwner); });
-    // Asked once both signals are set up: the bus answers a connection's
-    // calls in order, so an owner change after its answer comes after it.
+    // Asked once the signal is set up: the bus answers a connection's calls
+    // in order, so an owner change after its answer comes after it.
     askForTheOwner();
 }
 
@@ -100,14 +98,22 @@ void PortalSettings::ownerIs(const QString &owner)
         return;
     }
     m_owner = owner;
-    // What the owner before answers is not this one's word.
+    // What the owner before says, or answers, is not this one's word.
+    m_changes.reset();
     for (auto &pending : m_reads) {
         pending.reset();
     }
-    if (!m_owner.isEmpty()) {
-        for (std::size_t setting = 0; setting < m_settings.size(); ++setting) {
-            read(setting);
-        }
+    if (m_owner.isEmpty()) {
+        return;
+    }
+    // Followed before it is read: the bus takes the match for its signal
+    // before it passes on the reads, so no change after their answers is
+    // missed.
+    auto changes = std::make_unique<SettingsSignal>(m_bus, m_owner);
+    connect(changes.get(), &SettingsSignal::SettingChanged, this, &PortalSettings::heard);
+    m_changes = std::move(changes);
+    for (std::size_t setting = 0; setting < m_settings.size(); ++setting) {
+        read(setting);
     }
 }
 
@@ -129,12 +135,8 @@ void PortalSettings::readAnswered(std::size_t setting, QDBusPendingCallWatcher *
     emit said(m_settings[setting].group, m_settings[setting].key, readValue(*reply));
 }
 
-void PortalSettings::heard(const QString &group, const QString &key, const QDBusVariant &value,
-                           const QDBusMessage &message)
+void PortalSettings::heard(const QString &group, const QString &key, const QDBusVariant &value)
 {
-    if (m_owner.isEmpty() || message.service() != m_owner) {
-        return;
-    }
     for (std::size_t setting = 0; setting < m_settings.size(); ++setting) {
         if (m_settings[setting].group == group && m_settings[setting].key == key) {
             // The answer to a read still on its way would be older than this.

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-class QDBusMessage;
+class QDBusAbstractInterface;
 class QDBusPendingCallWatcher;
 class QDBusVariant;
 
@@ -49,11 +49,11 @@ private:
     void ownerIs(const QString &owner);
     void read(std::size_t setting);
     void readAnswered(std::size_t setting, QDBusPendingCallWatcher *reply);
-    void heard(const QString &group, const QString &key, const QDBusVariant &value,
-               const QDBusMessage &message);
+    void heard(const QString &group, const QString &key, const QDBusVariant &value);
 
     QDBusConnection m_bus;
     QString m_owner; // the portal's unique name on the bus; empty while it has none, or before it is known
+    std::unique_ptr<QDBusAbstractInterface> m_changes; // the owner's SettingChanged
     std::vector<PortalSetting> m_settings;
     std::vector<std::unique_ptr<QDBusPendingCallWatcher>>
         m_reads; // each setting's read, while one is unanswered

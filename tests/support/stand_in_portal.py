@@ -6,14 +6,18 @@ in one variant more than the method declares), and emits SettingChanged as
 told. Prints "ready" once it owns org.freedesktop.portal.Desktop, and
 "answered GROUP KEY" once the bus has routed its answer to a Read.
 
-Usage: stand_in_portal.py [GROUP KEY TYPE VALUE]...
+Usage: stand_in_portal.py [hold] [GROUP KEY TYPE VALUE]...
 A setting is four words, "org.freedesktop.appearance contrast u 1": TYPE is
 a D-Bus basic type (y b n q i u x t d s; b takes true or false), so that a
-setting may also be of a type the portal never sends. Each line read from
+setting may also be of a type the portal never sends. "hold" first holds
+every Read from the start, as the command below does. Each line read from
 standard input is one command, answered with "done" once the bus has
 routed what it sent, so that a test can wait for it:
 
   GROUP KEY TYPE VALUE  sets the setting and emits SettingChanged for it
+  flood N GROUP KEY TYPE VALUE OTHER
+                        emits SettingChanged N times, VALUE and OTHER in
+                        turn, and leaves the setting at the last one
   hold                  from now on Read is not answered: each call is kept,
                         with the value it would have had, and "held GROUP
                         KEY" printed as it arrives
@@ -95,6 +99,9 @@ def main(arguments):
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     settings = Settings(bus)
+    if arguments[:1] == ["hold"]:
+        settings.holding = True
+        arguments = arguments[1:]
     for start in range(0, len(arguments) - 3, 4):
         settings.set(*arguments[start:start + 4])
     name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
@@ -110,6 +117,12 @@ def main(arguments):
             settings.holding = True
         elif words == ["release"]:
             settings.release()
+        elif words[:1] == ["flood"]:
+            times, group, key, kind = int(words[1]), *words[2:5]
+            for time in range(times):
+                text = words[5 + time % 2]
+                settings.SettingChanged(group, key, value_of(kind, text, variant_level=1))
+            settings.set(group, key, kind, text)
         else:
             group, key, kind, text = words
             settings.set(group, key, kind, text)
