@@ -41,8 +41,9 @@ signals:
     void SettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 };
 
-// The portal's Read wraps the value in one variant more than it declares
-// (its newer ReadOne does not): that one is taken off, and no other.
+// The portal's Read wraps the value in one variant more than it declares;
+// a portal that does not is read as well. One variant is taken off at most:
+// a value wrapped deeper is of no type the portal documents.
 QVariant readValue(const QDBusPendingReply<QDBusVariant> &reply)
 {
     if (!reply.isValid()) {
