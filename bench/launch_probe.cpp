@@ -9,6 +9,7 @@
 //
 // Usage: launch_probe PROGRAM [RUNS], 20 runs after one warm-up unless told
 #include "probe_support.h"
+#include "support/x11_windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -46,7 +47,7 @@ void settle()
 // The window at the screen's corner: the one the last launch opened.
 Window windowAtCorner(Display *display)
 {
-    for (const probe::Placed &placed : probe::calculatorWindows(display)) {
+    for (const x11windows::ProgramWindow &placed : x11windows::programWindows(display)) {
         if (placed.x == 0 && placed.y == 0) {
             return placed.window;
         }
@@ -121,7 +122,7 @@ int main(int argc, char **argv)
         peak.push_back(launch.peakMiB);
         added.push_back(launch.addedMiB);
     }
-    probe::pressWithControl(display, probe::calculatorWindows(display).front().window, XK_q);
+    probe::pressWithControl(display, x11windows::programWindows(display).front().window, XK_q);
     const int status = probe::exitStatusOf(instance, "the instance after Ctrl+Q");
     XCloseDisplay(display);
 

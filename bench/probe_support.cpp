@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,29 +82,6 @@ void waitForPixel(Display *display, int x, int y, bool shown, unsigned long colo
 int ignoreVanishedWindows(Display *, XErrorEvent *)
 {
     return 0;
-}
-
-std::vector<Placed> calculatorWindows(Display *display)
-{
-    Window root = DefaultRootWindow(display);
-    Window parent = None;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    std::vector<Placed> found;
-    XQueryTree(display, root, &root, &parent, &children, &count);
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        char *name = nullptr;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            XFetchName(display, children[i], &name) && name != nullptr) {
-            if (std::strcmp(name, "TovraCalc") == 0 && attributes.width == windowWidth) {
-                found.push_back({children[i], attributes.x, attributes.y});
-            }
-            XFree(name);
-        }
-    }
-    XFree(children);
-    return found;
 }
 
 void pressWithControl(Display *display, Window window, KeySym key)

@@ -1,6 +1,6 @@
 // What the X11 probes share: reading a process's CPU time and memory from
-// /proc, reading pixels off the screen, finding TovraCalc's windows and
-// pressing keys in them, and summing up repeated figures.
+// /proc, reading pixels off the screen, pressing keys in TovraCalc's windows
+// (which x11_windows.h finds) and summing up repeated figures.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -34,19 +34,10 @@ void waitForPixel(Display *display, int x, int y, bool shown, unsigned long colo
 constexpr int windowWidth = 400;
 constexpr int windowHeight = 500;
 
-// Windows come and go while a probe looks at them; install it with
-// XSetErrorHandler, and a window gone between listing and reading it is
-// simply not listed.
+// Windows come and go while a probe presses keys in them; install it with
+// XSetErrorHandler, and a key sent to a window that has gone is lost
+// rather than ending the probe.
 int ignoreVanishedWindows(Display *display, XErrorEvent *error);
-
-struct Placed
-{
-    Window window;
-    int x, y;
-};
-
-// The program's mapped windows, bottom of the stack first.
-std::vector<Placed> calculatorWindows(Display *display);
 
 // Ctrl and the key, sent to the window through XTest after focusing it.
 void pressWithControl(Display *display, Window window, KeySym key);

@@ -8,6 +8,7 @@
 //
 // Usage: window_probe PROGRAM [CYCLES], 100 cycles unless told
 #include "probe_support.h"
+#include "support/x11_windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -22,12 +23,12 @@
 
 namespace {
 
-using probe::calculatorWindows;
 using probe::Clock;
-using probe::Placed;
 using probe::pressWithControl;
 using probe::windowHeight;
 using probe::windowWidth;
+using x11windows::ProgramWindow;
+using x11windows::programWindows;
 
 constexpr unsigned long gradientEnd = 0x0AE7EE;
 
@@ -40,7 +41,7 @@ std::pair<int, int> farCorner(int x, int y)
 // Ctrl+N in the top window; gives the milliseconds until the new one is painted.
 double openWindow(Display *display)
 {
-    const Placed top = calculatorWindows(display).back();
+    const ProgramWindow top = programWindows(display).back();
     const auto [x, y] = farCorner(top.x + 30, top.y + 30);
     const auto start = Clock::now();
     pressWithControl(display, top.window, XK_n);
@@ -50,12 +51,12 @@ double openWindow(Display *display)
 
 void closeTopWindow(Display *display)
 {
-    const std::vector<Placed> before = calculatorWindows(display);
+    const std::vector<ProgramWindow> before = programWindows(display);
     const auto [x, y] = farCorner(before.back().x, before.back().y);
     pressWithControl(display, before.back().window, XK_w);
     probe::waitForPixel(display, x, y, false, gradientEnd);
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (calculatorWindows(display).size() >= before.size()) {
+    while (programWindows(display).size() >= before.size()) {
         if (Clock::now() > deadline) {
             std::fprintf(stderr, "timed out waiting for the window Ctrl+W closed to leave the window list\n");
             std::exit(1);
@@ -101,14 +102,14 @@ int main(int argc, char **argv)
         _exit(127);
     }
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (calculatorWindows(display).empty() && Clock::now() < deadline) {
+    while (programWindows(display).empty() && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (calculatorWindows(display).empty()) {
+    if (programWindows(display).empty()) {
         std::fprintf(stderr, "no TovraCalc window appeared\n");
         return 1;
     }
-    const Placed first = calculatorWindows(display).front();
+    const ProgramWindow first = programWindows(display).front();
     probe::waitForPixel(display, farCorner(first.x, first.y).first, farCorner(first.x, first.y).second, true,
                         gradientEnd);
 
@@ -129,7 +130,7 @@ int main(int argc, char **argv)
             byCount.emplace_back(open, memoryOf(pid));
         }
     }
-    while (calculatorWindows(display).size() > 1) {
+    while (programWindows(display).size() > 1) {
         closeTopWindow(display);
     }
     const Memory closedBack = memoryOf(pid);

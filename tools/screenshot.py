@@ -16,6 +16,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
+import pyatspi  # noqa: E402
+
 import atspi  # noqa: E402
 from desktop_session import Failure, session, wait_for  # noqa: E402
 
@@ -33,11 +35,17 @@ def renderer():
 env = session("DISPLAY")
 app = subprocess.Popen([program], env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
 try:
-    window = wait_for("TovraCalc's window", lambda: subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", "^TovraCalc$"], env=env, capture_output=True,
-        text=True).stdout.split()[:1])[0]
-    wait_for("TovraCalc on the accessibility bus", atspi.frames)
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
+    frame = wait_for("TovraCalc on the accessibility bus", atspi.frames)[0]
+    # No window manager runs here: a click in the empty amount field makes
+    # the window the active one, as Qt does without a window manager, and
+    # gives the field the keys. The pointer then goes back to the middle of
+    # the screen, where Xvfb starts it.
+    left, top, width, height = atspi.extents(frame)
+    field = atspi.find(frame, pyatspi.ROLE_TEXT, "Enter Amount")
+    x, y = atspi.centre(frame, field)
+    subprocess.run(["xdotool", "mousemove", str(left + x), str(top + y), "click", "1",
+                    "mousemove", str(width // 2), str(height // 2)], env=env, check=True)
+    wait_for("the amount field to have the keys", lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
     subprocess.run(["xdotool", "type", "100"], env=env, check=True)
     subprocess.run(["xdotool", "key", "Tab", "Down", "Down", "Tab", "space"], env=env, check=True)
     wait_for("the result 130.00 g", lambda: atspi.results() == ["130.00 g"])

@@ -13,5 +13,6 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 # No window manager runs here: the window is given the keyboard focus by hand,
 # so a control can take it.
 . "$(dirname "$(realpath "$0")")/x11_windows.sh"
-focus_window "$(timeout 20 xdotool search --sync --onlyvisible --name '^TovraCalc$' | head -n 1)"
+wait_for_windows 1
+focus_window "$(windows)"
 TOVRACALC_PID=$pid /usr/bin/python3 "$client"

@@ -20,7 +20,7 @@ import pyatspi
 
 import atspi
 from desktop_session import (GRADIENT_START, Programs, fail, near, need_tools, read_ppm, run_checks, run_tool, session,
-                             wait_for)
+                             wait_for, x11_windows)
 
 here = os.path.dirname(os.path.abspath(__file__))
 STAND_IN = os.path.join(here, "..", "support", "stand_in_portal.py")
@@ -57,8 +57,7 @@ class Desktop(Programs):
         if self.portal.stdout.readline().strip() != "ready":
             fail(f"the stand-in portal cannot start: {self.portal.stderr.read().strip().splitlines()[-1:]}")
         self.app = self.spawn([self.program])
-        self.window = wait_for("TovraCalc's window", lambda: self.run(
-            "xdotool", "search", "--onlyvisible", "--name", "^TovraCalc$").split()[:1], 10)[0]
+        self.window = wait_for("TovraCalc's window", lambda: x11_windows(self.env)[:1], 10)[0]
         self.run("xdotool", "windowactivate", "--sync", self.window)
 
     def set_contrast(self, contrast):

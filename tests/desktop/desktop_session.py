@@ -46,6 +46,17 @@ def run_tool(command, **options):
     return done.stdout
 
 
+def x11_windows(env, pid=None):
+    """The ids of TovraCalc's visible X11 windows (its calculators and their
+    notices), bottom of the stack first; of one process when pid is given.
+    They come from the window finder every X11 test and benchmark shares
+    (tests/support/list_windows.cpp), which the test's CMake names."""
+    finder = env.get("TOVRACALC_LIST_WINDOWS", "")
+    if not os.access(finder, os.X_OK):
+        fail(f"the window finder cannot start: TOVRACALC_LIST_WINDOWS names no program ({finder or 'unset'})")
+    return run_tool([finder, *(["--pid", str(pid)] if pid is not None else [])], env=env).decode().split()
+
+
 def need_tools(*names):
     for name in names:
         if shutil.which(name) is None:

@@ -15,7 +15,7 @@ import sys
 
 import atspi
 from desktop_session import (GRADIENT_END, GRADIENT_START, fail, need_tools, near, read_ppm, run_checks, run_tool,
-                             session, stop, wait_for, wait_for_drag, wait_for_exit)
+                             session, stop, wait_for, wait_for_drag, wait_for_exit, x11_windows)
 
 program = sys.argv[1]
 
@@ -50,7 +50,7 @@ class Session:
         self.click(window, *atspi.centre(frame, atspi.button(frame, name)))
 
     def windows(self):
-        return self.run("xdotool", "search", "--onlyvisible", "--name", "^TovraCalc$").split()
+        return x11_windows(self.env)
 
     def geometry(self, window):
         fields = dict(line.split("=") for line in self.run("xdotool", "getwindowgeometry", "--shell",

@@ -7,10 +7,15 @@ fail() {
     exit 1
 }
 
-# The visible TovraCalc windows, of one process when given its id. Without
-# --all, xdotool lists the windows that meet any one of the conditions.
+# The window finder every X11 test and benchmark shares
+# (tests/support/list_windows.cpp), which the test's CMake names.
+[ -x "${TOVRACALC_LIST_WINDOWS:-}" ] ||
+    fail "the window finder cannot start: TOVRACALC_LIST_WINDOWS names no program (${TOVRACALC_LIST_WINDOWS:-unset})"
+
+# The visible TovraCalc windows, bottom of the stack first, of one process
+# when given its id.
 windows() {
-    xdotool search --all --onlyvisible ${1:+--pid "$1"} --name '^TovraCalc$' 2>/dev/null || true
+    "$TOVRACALC_LIST_WINDOWS" ${1:+--pid "$1"}
 }
 
 # Waits until exactly $1 windows are visible, of process $2 when given.

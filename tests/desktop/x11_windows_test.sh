@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Proves that the window helpers the X11 scripts share (x11_windows.sh) count
-# the windows of one process: two TovraCalc processes on one display, each on
-# a bus of its own, one with three windows and the other with one, are told
-# apart, and the display's whole count is their sum.
+# Proves that the window finder the X11 tests share (list_windows, through
+# x11_windows.sh) counts the windows of one process: two TovraCalc processes
+# on one display, each on a bus of its own, one with three windows and the
+# other with one, are told apart, and the display's whole count is their
+# sum; xdotool, asked apart, agrees whose each window is.
 # Run it in a private session with a display:
 #   tests/private_session.py --xvfb 1280x1024 -- tests/desktop/x11_windows_test.sh PROGRAM
 set -euo pipefail
