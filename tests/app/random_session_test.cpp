@@ -1,8 +1,11 @@
 // Thousands of random user events on the real widgets of two or three
 // windows at once, opened with Ctrl+N and closed with Ctrl+W among the
 // events; after each one, what every window shows must agree with its own
-// state, and no other window's state may have changed. Set TOVRACALC_SEED to
-// replay a run.
+// state, and no other window's state may have changed.
+//
+// The events come from one seed, so a run can be repeated: TOVRACALC_SEED
+// unset (or "fixed") is the fixed seed, which every build's tests run;
+// "new" draws one (./dev test quick does); a number replays that one.
 #include "support/view_driver.h"
 
 #include "app/app_window.h"
@@ -23,6 +26,16 @@ namespace {
 const QString makerTitle = QStringLiteral("Zandel Enterprise 2025");
 const QString unlockTitle = QStringLiteral("Brusk Unlocked!");
 constexpr qsizetype mostWindows = 3;
+constexpr std::uint64_t fixedSeed = 20261225;
+
+// How to run the events of seed again; the preset is the one that ran them,
+// since the builds differ (the sanitizers' among them).
+QString replay(std::uint64_t seed)
+{
+    return QStringLiteral("replay it with TOVRACALC_SEED=%1 and the same ctest preset, as in "
+                          "TOVRACALC_SEED=%1 ctest --preset quick -R random_session")
+        .arg(seed);
+}
 
 class RandomUser
 {
@@ -209,14 +222,26 @@ private:
     std::uint64_t m_seed = 0;
 };
 
-// Random unless TOVRACALC_SEED gives one, and printed before anything else,
-// so any run's log is enough to replay it.
+// The seed TOVRACALC_SEED asks for, printed before anything else, so that
+// any run's log is enough to replay it.
 void RandomSessionTest::initTestCase()
 {
-    const QByteArray seedText = qgetenv("TOVRACALC_SEED");
-    m_seed = seedText.isEmpty() ? std::random_device{}() : seedText.toULongLong();
-    qInfo("random session seed %llu; replay with TOVRACALC_SEED=%llu ctest --preset dev -R random_session",
-          static_cast<unsigned long long>(m_seed), static_cast<unsigned long long>(m_seed));
+    const QByteArray asked = qgetenv("TOVRACALC_SEED");
+    const char *origin = "the fixed seed";
+    bool isNumber = true;
+    m_seed = fixedSeed;
+    if (asked == "new") {
+        origin = "a new seed";
+        m_seed = std::random_device{}();
+    } else if (!asked.isEmpty() && asked != "fixed") {
+        origin = "the seed asked for";
+        m_seed = asked.toULongLong(&isNumber);
+    }
+    QVERIFY2(isNumber,
+             qPrintable(QStringLiteral("TOVRACALC_SEED is %1, neither a number, \"new\" nor \"fixed\"")
+                            .arg(QString::fromLocal8Bit(asked))));
+    qInfo("random session: %s, %llu; %s", origin, static_cast<unsigned long long>(m_seed),
+          qPrintable(replay(m_seed)));
 }
 
 void RandomSessionTest::cleanup()
@@ -245,10 +270,10 @@ void RandomSessionTest::screenAgreesWithStateAfterEveryEvent()
             recent.removeFirst();
         }
         const auto where = [&](const QString &problem) {
-            return QStringLiteral("TOVRACALC_SEED=%1, event %2 after [%3]: %4")
+            return QStringLiteral("seed %1, event %2 after [%3]: %4; %5")
                 .arg(seed)
                 .arg(event)
-                .arg(recent.join(u", "), problem);
+                .arg(recent.join(u", "), problem, replay(seed));
         };
         for (const auto &[window, before] : others) {
             QVERIFY2(!windows.contains(window) || window->contentView()->state() == before,

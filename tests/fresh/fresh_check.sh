@@ -296,7 +296,8 @@ check_release() {
         # Without a display, what it suggests must start the program on a
         # virtual one, installing what that needs.
         step "$root" "$release: ./dev run's way to a virtual display" "$(declare -f descendants); $virtual_display"
-        step "$root" "$release: ./dev test quick" './dev test quick'
+        # CI's runs repeat: the random session runs its fixed seed here too.
+        step "$root" "$release: ./dev test quick" 'TOVRACALC_SEED=fixed ./dev test quick'
         step "$root" "$release: ./dev package" './dev package'
     fi
     log "$release: lintian on the source and binary packages (in ./dev package), as it reported:"
