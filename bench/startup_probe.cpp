@@ -3,7 +3,8 @@
 // program's own colour (its first frame is painted, not merely mapped), CPU
 // time used until then, CPU time over the following idle seconds (after one
 // second of settling) with the window unfocused and then focused, and peak
-// resident memory. Programs run in turn, A B A B, after one warm-up each.
+// resident memory. Programs run in turn, A B A B, after one warm-up each, and
+// each gets a column; the last column is the first's median against the second's.
 //
 // Usage: startup_probe RUNS IDLE_SECONDS FOCUS_SETTLE_SECONDS NAME=RRGGBB:PROGRAM ...
 // The focused idle time is measured once the window has had the focus for
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -144,8 +146,16 @@ int main(int argc, char **argv)
     std::printf("%d runs each after a warm-up; idle over %d s (focused: after %d s with the focus); "
                 "min / median / max\n\n",
                 runs, idleSeconds, focusSettleSeconds);
-    std::printf("| figure | %s | %s | ratio of medians |\n|---|---|---|---|\n", programs[0].name.c_str(),
-                programs.size() > 1 ? programs[1].name.c_str() : "-");
+    // Every program's column, then the first's median against the second's.
+    std::printf("| figure |");
+    for (const Program &program : programs) {
+        std::printf(" %s |", program.name.c_str());
+    }
+    std::printf(" ratio of medians |\n|---|");
+    for (std::size_t p = 0; p <= programs.size(); ++p) {
+        std::printf("---|");
+    }
+    std::printf("\n");
     for (const Figure &figure : figures) {
         std::vector<Summary> summaries;
         for (const auto &runsOfProgram : results) {
@@ -155,9 +165,11 @@ int main(int argc, char **argv)
             }
             summaries.push_back(probe::summarise(values));
         }
+        // Memory to a hundredth of a MiB, since the changes worth making to it are a tenth or two.
+        const bool memory = std::string_view(figure.unit) == "MiB";
         std::printf("| %s (%s) |", figure.name, figure.unit);
         for (const Summary &s : summaries) {
-            std::printf(" %.1f / %.1f / %.1f |", s.min, s.median, s.max);
+            std::printf(memory ? " %.2f / %.2f / %.2f |" : " %.1f / %.1f / %.1f |", s.min, s.median, s.max);
         }
         if (summaries.size() > 1 && summaries[1].median > 0) {
             std::printf(" %.2f |\n", summaries[0].median / summaries[1].median);
