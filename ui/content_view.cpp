@@ -379,7 +379,7 @@ void ContentView::paintEvent(QPaintEvent *)
         }
         return;
     }
-    painter.fillRect(rect(), m_appGradient);
+    fillOnThisThread(painter, rect(), m_appGradient);
     drawSoftShadow(painter,
                    QRectF(QRect(m_calculateButton->mapTo(this, QPoint()), m_calculateButton->size())));
     if (m_resultBox->hasFocus()) {
