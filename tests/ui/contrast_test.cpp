@@ -6,6 +6,10 @@
 #include <QStyle>
 #include <QTest>
 
+#include <array>
+#include <cmath>
+#include <tuple>
+
 using namespace tovracalc;
 using namespace tovracalc::testing;
 
@@ -14,6 +18,7 @@ class ContrastTest : public QObject
     Q_OBJECT
 
 private slots:
+    void luminanceIsTheSrgbCurvesForEveryChannel();
     void ratioFollowsWcag_data();
     void ratioFollowsWcag();
     void onlyHighContrastPalettesCount_data();
@@ -21,6 +26,36 @@ private slots:
     void madeHighContrastKeepingWhatAlreadyStandsOut_data();
     void madeHighContrastKeepingWhatAlreadyStandsOut();
 };
+
+// WCAG's relative luminance, worked out here from the sRGB curve with
+// std::pow on the channel as QColor gives it, for every 8-bit value and some
+// 16-bit ones, in each of red, green and blue: the program's may not differ
+// by a bit.
+void ContrastTest::luminanceIsTheSrgbCurvesForEveryChannel()
+{
+    const auto curve = [](float channel) {
+        const double value = static_cast<double>(channel);
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    QList<quint16> channels{1, 1000, 32768, 65534};
+    for (int eightBit = 0; eightBit < 256; ++eightBit) {
+        channels << static_cast<quint16>(eightBit * 257);
+    }
+    for (const quint16 channel : std::as_const(channels)) {
+        const std::array<std::tuple<QColor, float (QColor::*)() const, double>, 3> primaries{
+            {{QRgba64::fromRgba64(channel, 0, 0, 65535), &QColor::redF, 0.2126},
+             {QRgba64::fromRgba64(0, channel, 0, 65535), &QColor::greenF, 0.7152},
+             {QRgba64::fromRgba64(0, 0, channel, 65535), &QColor::blueF, 0.0722}}};
+        for (const auto &[color, read, weight] : primaries) {
+            const double wanted = weight * curve((color.*read)());
+            QVERIFY2(relativeLuminance(color) == wanted,
+                     qPrintable(QStringLiteral("%1: %2, not %3")
+                                    .arg(color.name(QColor::HexArgb))
+                                    .arg(relativeLuminance(color), 0, 'g', 17)
+                                    .arg(wanted, 0, 'g', 17)));
+        }
+    }
+}
 
 void ContrastTest::ratioFollowsWcag_data()
 {
