@@ -76,5 +76,7 @@ grep -qx 'Name=org.tovracalc.TovraCalc' "$service" && grep -qx 'Exec=/usr/bin/to
 warnings=$(zcat "$scratch/usr/share/man/man1/tovracalc.1.gz" | groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || fail "the packaged manual page: $warnings"
 
-"$here/private_session.py" --xvfb 1024x768 -- "$here/desktop/window_e2e.sh" "$scratch/usr/bin/tovracalc"
+"$here/support/compile_list_windows.sh" "$scratch/list_windows"
+TOVRACALC_LIST_WINDOWS=$scratch/list_windows \
+    "$here/private_session.py" --xvfb 1024x768 -- "$here/desktop/window_e2e.sh" "$scratch/usr/bin/tovracalc"
 echo "package $(basename "$package"): files, manual page and packaged program as they should be"
