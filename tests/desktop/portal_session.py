@@ -23,7 +23,7 @@ import time
 
 import dbus
 
-from desktop_session import Programs, fail, run_checks, session, wait_for, wait_for_exit
+from desktop_session import Programs, fail, run_checks, session, wait_for, wait_for_exit, x11_windows
 
 here = os.path.dirname(os.path.abspath(__file__))
 STAND_IN = os.path.join(here, "..", "support", "stand_in_portal.py")
@@ -101,8 +101,7 @@ class Program:
 
     def quit(self, programs):
         """Ctrl+Q in its window, which must end it with 0."""
-        window = wait_for("TovraCalc's window", lambda: programs.run(
-            "xdotool", "search", "--onlyvisible", "--name", "^TovraCalc$").split()[:1], 10)[0]
+        window = wait_for("TovraCalc's window", lambda: x11_windows(programs.env)[:1], 10)[0]
         wait_for("the keyboard focus in TovraCalc's window", lambda: programs.run(
             "xdotool", "windowfocus", window, "getwindowfocus", "-f").strip() == window, 10)
         programs.run("xdotool", "key", "--clearmodifiers", "ctrl+q")
