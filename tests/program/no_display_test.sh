@@ -49,6 +49,8 @@ check "neither DISPLAY nor WAYLAND_DISPLAY"
 check "a Wayland display that is not there" WAYLAND_DISPLAY=wayland-987 QT_QPA_PLATFORM=wayland
 check "a platform plugin that does not exist" DISPLAY=:987 QT_QPA_PLATFORM=nonsense
 # libwayland cannot even look for a display without its runtime folder: that
-# is the reason to give, not the display variables.
+# is the reason to give, not the display variables. Reaching libwayland takes
+# Qt's Wayland plugin, which the package's own build has as a build
+# dependency of its tests.
 expected=XDG_RUNTIME_DIR check "Wayland without a runtime folder" XDG_RUNTIME_DIR= QT_QPA_PLATFORM=wayland
 [ "$failures" -eq 0 ]
