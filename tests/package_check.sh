@@ -27,9 +27,11 @@ suppressed=()
 if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
     suppressed=(--suppress-tags appstream-metadata-validation-failed)
 fi
+# The binary packages' .changes, and the source package they were built from.
 changes=$(ls "$deb_dir"/tovracalc_*.changes)
+dsc=$(ls "$deb_dir"/tovracalc_*.dsc)
 echo "lintian $(lintian --version | awk '{print $NF}') ${suppressed[*]}"
-lintian --fail-on error,warning --display-info --pedantic "${suppressed[@]}" "$changes"
+lintian --fail-on error,warning --display-info --pedantic "${suppressed[@]}" "$dsc" "$changes"
 echo "lintian: no error or warning"
 
 package=$(ls "$deb_dir"/tovracalc_*.deb)
