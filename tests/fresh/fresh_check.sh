@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
-# Proves the README on fresh minimal Debian systems: for each release named
-# (Debian 12 "bookworm" and 13 "trixie" by default) it makes a debootstrap
-# root of the minbase variant with only git, ca-certificates and sudo added,
-# installs dbus-x11 there as a desktop machine has it, clones the current
-# commit into it and, as root there, runs the README's commands as the very
-# first ones, builds the package, checks it with that release's lintian,
-# installs it with apt-get, runs its autopkgtest (the window check on Xvfb)
-# and purges it. The Debian 12 package is then also installed and started on
-# Debian 13.
+# Proves the README and the package on fresh minimal Debian systems: for
+# each release named (Debian 12 "bookworm" and 13 "trixie" by default) it
+# makes a debootstrap root of the minbase variant with only git,
+# ca-certificates and sudo added, and a user with sudo there, into whose
+# HOME it clones the current commit. As that user it runs the README's
+# commands as the very first ones; the first of them to build the package
+# (./dev test does so before it installs any test tool, ./dev package
+# likewise) builds it as the build daemons do, from the source package with
+# debian/control's build dependencies alone, its own tests included, as the
+# user (the package asks for no root), and checks it with that release's
+# lintian. Nothing in the user's HOME may then be owned by root. As root it
+# installs the package with apt-get, runs its autopkgtest (the window check)
+# and purges it. The Debian 12 package is then also installed and started
+# on Debian 13.
 #
-# The full form runs ./dev test first of all, so that it meets whatever order
-# its own installs leave the system in (fontconfig's caches built before a
-# font package moved its folder once made every program write a cache of its
-# own), and it runs it as from a contributor's desktop terminal: DISPLAY
-# names an X server of the check's own, visible in the root, whose root
-# window carries an AT_SPI_BUS property as a desktop with accessibility on
-# has it. Afterwards that root window must be as it was, with no window left
-# on it, and no process the tests started may be left in the root. The quick
-# form runs ./dev run first: on a display that does not exist it must
-# install and build everything and fail for the display alone, and without
-# any display the way to a virtual one it suggests must start the program.
+# The full form runs ./dev test first of all, so that it meets whatever
+# order its own installs leave the system in (fontconfig's caches built
+# before a font package moved its folder once made every program write a
+# cache of its own), and it runs it as from a contributor's desktop
+# terminal: DISPLAY names an X server of the check's own, visible in the
+# root, whose root window carries an AT_SPI_BUS property as a desktop with
+# accessibility on has it. Afterwards that root window must be as it was,
+# with no window left on it, and no process the tests started may be left
+# in the root. The quick form runs ./dev run first: on a display that does
+# not exist it must install and build everything and fail for the display
+# alone; then ./dev package. Both forms then run ./dev run without any
+# display, and the way to a virtual one that it suggests, exactly as
+# printed, must start the program, whatever ./dev installed before.
 #
 # The releases are checked side by side. Each root's tarball and the .deb
 # files apt downloads are kept between runs
@@ -27,18 +34,21 @@
 # clone. Each root is unmounted and deleted afterwards, also on failure.
 #
 # Usage: fresh_check.sh [RELEASE[:FORM]]...   FORM is "full" (./dev test) or
-# "quick" (./dev test quick and ./dev package); the default is given below.
+# "quick" (./dev run and ./dev package); the default is given below.
 set -euo pipefail
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 commit=$(git -C "$repo" rev-parse HEAD)
 cache=${TOVRACALC_FRESH_CACHE:-/var/cache/tovracalc-fresh}
 # Debian 13 runs every test; Debian 12, which CI's own machine (Debian 12)
-# runs in full just before, the quick form and the package: what only a
-# fresh Debian 12 shows is that ./dev run, ./dev test quick and ./dev package
-# install what they need there, and the package installed, tested and
-# purged on it, which the quick form covers. So every behaviour is tested at
-# least once in CI, and both fit CI's time.
+# runs in full beside this check, the quick form: what only a fresh Debian
+# 12 shows is that ./dev run and ./dev package install what they need
+# there, that the package builds there from its declared build dependencies
+# alone, and the package installed, tested and purged on it. So every
+# behaviour is tested at least once in CI, and both fit CI's time.
 default_releases=(bookworm:quick trixie:full)
+# The user with sudo whose HOME holds the clone, as a newcomer's would.
+user=contributor
+clone=/home/$user/tovracalc
 
 log() { echo "== fresh: $*" >&2; }
 fail() {
@@ -84,21 +94,32 @@ root_tarball() {
 }
 
 # Runs a command as root inside the root, in the clone, with a clean
-# environment as a new user's shell would have it.
+# environment as a new shell would have it.
 in_root() {
     local root=$1
     shift
     chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 TERM=dumb bash -c 'cd /root/tovracalc && eval "$1"' bash "$*"
+        HOME=/root LANG=C.UTF-8 TERM=dumb bash -c 'cd "$0" && eval "$1"' "$clone" "$*"
 }
 
-# Runs a step of the check in the root with its output in the release's log
-# ($cache/logs/RELEASE.log, kept until the next run); a failing step shows
-# the end of it.
+# The same as the user with sudo, in a login's environment.
+as_user() {
+    local root=$1
+    shift
+    chroot "$root" /usr/sbin/runuser -u "$user" -- /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin \
+        HOME="/home/$user" USER="$user" LOGNAME="$user" SHELL=/bin/bash LANG=C.UTF-8 TERM=dumb \
+        bash -c 'cd "$0" && eval "$1"' "$clone" "$*"
+}
+
+# Runs a step of the check in the root, as root or (with --user) as the user,
+# with its output in the release's log ($cache/logs/RELEASE.log, kept until
+# the next run); a failing step shows the end of it.
 step() {
+    local run=in_root
+    [ "$1" != --user ] || { run=as_user; shift; }
     local root=$1 what=$2 command=$3 started=$SECONDS
     echo "== $what: $command" >>"$release_log"
-    if ! in_root "$root" "$command" >>"$release_log" 2>&1; then
+    if ! "$run" "$root" "$command" >>"$release_log" 2>&1; then
         tail -n 80 "$release_log" >&2
         fail "$what failed; the whole output is in $release_log"
     fi
@@ -150,16 +171,17 @@ descendants() {
 }
 
 # Run in a root without a display: the way to a virtual display that
-# ./dev run suggests must start the program on one. It installs xvfb
-# first, which can take minutes; the program it starts is looked for among
-# the suggestion's own processes and ended by its id.
+# ./dev run suggests must start the program on one. It may install xvfb
+# and build the program first, which can take minutes; the program it
+# starts is looked for among the suggestion's own processes and ended by
+# its id.
 # shellcheck disable=SC2016 # expanded in the root
 virtual_display='hint=$(./dev run 2>&1 >/dev/null | sed -n "s/.*on a virtual one: //p")
     echo "./dev run suggests: $hint"
     [ -n "$hint" ] || exit 1
     bash -c "$hint" &
     launcher=$! program=
-    for _ in $(seq 1500); do
+    for _ in $(seq 3000); do
         for process in $(descendants "$launcher"); do
             [ "$(cat /proc/$process/comm 2>/dev/null)" = tovracalc ] &&
                 tr "\0" "\n" </proc/$process/environ | grep -q "^DISPLAY=:" && program=$process
@@ -202,7 +224,7 @@ start_desktop() {
     read -r -t 30 desktop_display <"$announced" || true
     rm -f "$announced"
     [ -n "$desktop_display" ] || fail "Xvfb cannot start for the stand-in desktop"
-    mkdir -p "$root/tmp/.X11-unix"
+    mkdir -p -m 1777 "$root/tmp/.X11-unix" # as a desktop system has it, for the X servers the user starts
     touch "$root/tmp/.X11-unix/X$desktop_display"
     mount --bind "/tmp/.X11-unix/X$desktop_display" "$root/tmp/.X11-unix/X$desktop_display"
     # Xvfb makes no lock file when it picks its own number; a desktop's server has one.
@@ -265,20 +287,24 @@ check_release() {
     echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/tovracalc-fresh-unsafe-io"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     mount_root "$root" "$release"
-    git clone --quiet --no-hardlinks "$repo" "$root/root/tovracalc"
-    git -C "$root/root/tovracalc" checkout --quiet --detach "$commit"
-    log "$release: $(in_root "$root" '. /etc/os-release && echo "$PRETTY_NAME"'), commit ${commit:0:12}, form $form"
+    chroot "$root" useradd --create-home --shell /bin/bash "$user"
+    echo "$user ALL=(ALL:ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
+    chmod 440 "$root/etc/sudoers.d/$user"
+    git clone --quiet --no-hardlinks "$repo" "$root$clone"
+    git -C "$root$clone" checkout --quiet --detach "$commit"
+    chroot "$root" chown -R "$user:$user" "$clone"
+    log "$release: $(in_root "$root" '. /etc/os-release && echo "$PRETTY_NAME"'), commit ${commit:0:12}, form $form, as $user"
 
     # As a desktop machine has it; libdbus then starts a session bus of its
-    # own for a program that finds none set.
-    step "$root" "$release: dbus-x11, as on a desktop" \
-        "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends dbus-x11"
-
+    # own for a program that finds none set. The build daemons have none, so
+    # where the package is built before it, it comes after.
+    local desktop_bus="apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends dbus-x11"
     if [ "$form" = full ]; then
         local before left
+        step "$root" "$release: dbus-x11, as on a desktop" "$desktop_bus"
         start_desktop "$root"
         before=$(desktop_state)
-        step "$root" "$release: ./dev test, first of all, from a desktop's terminal (DISPLAY=:$desktop_display)" \
+        step --user "$root" "$release: ./dev test, first of all, from a desktop's terminal (DISPLAY=:$desktop_display)" \
             "DISPLAY=:$desktop_display ./dev test"
         [ "$(desktop_state)" = "$before" ] ||
             fail "$release: the tests changed the desktop's display: $(diff <(echo "$before") <(desktop_state))"
@@ -288,28 +314,31 @@ check_release() {
     else
         # With a display that does not exist, ./dev run must install and build
         # everything and then fail for the display alone.
-        step "$root" "$release: ./dev run, first of all, on a display that does not exist" \
+        step --user "$root" "$release: ./dev run, first of all, on a display that does not exist" \
             'DISPLAY=:99 ./dev run >/tmp/run.log 2>&1; status=$?; cat /tmp/run.log
              [ "$status" -ne 0 ] && grep -q "could not connect to display" /tmp/run.log'
         log "$release: ./dev run said: $(in_root "$root" 'grep -m 1 "could not connect to display" /tmp/run.log')"
         in_root "$root" 'test -x build/release/app/tovracalc' || fail "$release: ./dev run built no program"
-        # Without a display, what it suggests must start the program on a
-        # virtual one, installing what that needs.
-        step "$root" "$release: ./dev run's way to a virtual display" "$(declare -f descendants); $virtual_display"
-        # CI's runs repeat: the random session runs its fixed seed here too.
-        step "$root" "$release: ./dev test quick" 'TOVRACALC_SEED=fixed ./dev test quick'
-        step "$root" "$release: ./dev package" './dev package'
+        step --user "$root" "$release: ./dev package" './dev package'
+        step "$root" "$release: dbus-x11, as on a desktop" "$desktop_bus"
     fi
-    log "$release: lintian on the source and binary packages (in ./dev package), as it reported:"
+    log "$release: lintian on the source and binary packages, as it reported:"
     sed -n '/^lintian v\?[0-9]/,/^lintian: no error or warning/p' "$release_log" >&2
+    # Without a display, what ./dev run suggests must start the program on a
+    # virtual one, installing what that needs, after what ./dev installed.
+    step --user "$root" "$release: ./dev run's way to a virtual display" "$(declare -f descendants); $virtual_display"
+    local foreign
+    foreign=$(chroot "$root" find "/home/$user" ! -user "$user" | head -n 5)
+    [ -z "$foreign" ] || fail "$release: files in $user's HOME that are not $user's: $(echo $foreign)"
+    log "$release: nothing in $user's HOME is owned by another user"
     install_start_purge "$root" "./build/deb/tovracalc_*.deb"
     mkdir -p "$work/$release"
-    cp "$root"/root/tovracalc/build/deb/tovracalc_*.deb "$work/$release/"
+    cp "$root$clone"/build/deb/tovracalc_*.deb "$work/$release/"
     if [ -n "$older" ]; then
         until [ -s "$work/$older.status" ]; do sleep 1; done
         [ "$(cat "$work/$older.status")" = 0 ] || fail "$release: the $older check failed: no package of $older to install"
         log "$release: the package built on $older"
-        cp "$work/$older"/tovracalc_*.deb "$root/root/tovracalc/build/"
+        cp "$work/$older"/tovracalc_*.deb "$root$clone/build/"
         install_start_purge "$root" "./build/$(basename "$work/$older"/tovracalc_*.deb)"
     fi
     log "$release: passed in $((SECONDS - started)) s"
