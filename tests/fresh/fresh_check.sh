@@ -9,7 +9,7 @@
 # likewise) builds it as the build daemons do, from the source package with
 # debian/control's build dependencies alone, its own tests included, as the
 # user (the package asks for no root), and checks it with that release's
-# lintian. Nothing in the user's HOME may then be owned by root. As root it
+# lintian. Nothing in the user's HOME may then be anyone else's. As root it
 # installs the package with apt-get, runs its autopkgtest (the window check)
 # and purges it. The Debian 12 package is then also installed and started
 # on Debian 13.
