@@ -1,0 +1,118 @@
+// What the running TovraCalc serves on the session bus, at one object:
+// org.freedesktop.Application, as desktops call it, and the hand-over by
+// which a later launch of the program gives it that launch's window.
+//
+// The hand-over is in two steps so that exactly one side opens the window,
+// however late the answer comes. A launch offers its window (Offer) and
+// waits a moment for the answer; only if the answer reaches it in time does
+// it confirm (Confirm) and end, and only a confirmed offer opens a window
+// here. A launch that gave up opens its own window and never confirms.
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QHash>
+#include <QObject>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QEventLoopLocker;
+
+namespace tovracalc {
+
+// The error a request gets once the running program has started to quit.
+inline constexpr char quittingError[] = "org.tovracalc.TovraCalc.Error.Quitting";
+// The error an offer gets while too many are waiting for their confirmation.
+inline constexpr char busyError[] = "org.tovracalc.TovraCalc.Error.Busy";
+
+// Opens one window for a request, with the launcher's platform-data.
+using WindowOpener = std::function<void(const QVariantMap &platformData)>;
+
+class WindowRequests : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Offers waiting for their confirmation, at most: each is a launch
+    // between its answer and its confirmation, a moment.
+    static constexpr int maxOffers = 256;
+
+    WindowRequests(QDBusConnection bus, WindowOpener openWindow);
+    ~WindowRequests() override;
+
+    // From now on every request is refused: the program is quitting, and a
+    // caller is to start a TovraCalc of its own. An offer answered before
+    // is still opened once confirmed.
+    void close();
+
+    // Forgets the offers not yet confirmed; before the application object goes.
+    void dropOffers();
+
+    // A window, answered before it is made.
+    void open(const QVariantMap &platformData, const QDBusMessage &message);
+    void refuse(const QDBusMessage &message, const QString &error, const QString &why) const;
+
+    void offer(const QVariantMap &platformData, const QDBusMessage &message);
+    void confirm(const QDBusMessage &message);
+
+private:
+    struct Offer
+    {
+        QVariantMap launchTokens;
+        // Keeps the program from quitting while the confirmation may be on
+        // its way, which is a moment; dropped after a second.
+        std::shared_ptr<QEventLoopLocker> keepAlive;
+    };
+
+    bool makeRoomForAnOffer();
+
+    QDBusConnection m_bus;
+    WindowOpener m_openWindow;
+    bool m_closed = false;
+    QHash<QString, Offer> m_offers; // by the caller's unique name
+};
+
+// org.freedesktop.Application, as desktops call it to start or activate a
+// program. Anything but a new window is refused with an error reply.
+class ApplicationAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
+public:
+    explicit ApplicationAdaptor(WindowRequests *requests);
+
+public slots:
+    void Activate(const QVariantMap &platformData, const QDBusMessage &message);
+    void Open(const QStringList &uris, const QVariantMap &platformData, const QDBusMessage &message);
+    void ActivateAction(const QString &name, const QVariantList &parameter, const QVariantMap &platformData,
+                        const QDBusMessage &message);
+
+private:
+    WindowRequests *m_requests;
+};
+
+// The interface a later launch hands its window over by; its name is
+// handOverInterface in app/session_instance.h.
+class HandOverAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.tovracalc.TovraCalc.HandOver")
+
+public:
+    explicit HandOverAdaptor(WindowRequests *requests);
+
+public slots:
+    // Answered with no value while the program takes windows.
+    void Offer(const QVariantMap &platformData, const QDBusMessage &message);
+    // Opens the window of the caller's answered offer, if it has one.
+    void Confirm(const QDBusMessage &message);
+
+private:
+    WindowRequests *m_requests;
+};
+
+} // namespace tovracalc
