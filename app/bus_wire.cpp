@@ -334,7 +334,7 @@ std::optional<std::size_t> completeMessageSize(std::string_view buffer)
 std::optional<Header> decodeHeader(std::string_view message)
 {
     const std::optional<std::size_t> size = completeMessageSize(message);
-    if (!size || *size != message.size()) {
+    if (!size || *size == 0 || *size != message.size()) {
         return std::nullopt;
     }
     const auto type = static_cast<std::uint8_t>(message[1]);
