@@ -230,8 +230,7 @@ SessionInstance::NameClaim SessionInstance::takeName()
         m_requests = std::make_unique<WindowRequests>(m_bus, m_openWindow);
         // The object is there before the name, so a request that arrives the
         // moment the name is taken finds it.
-        if (!m_bus.registerObject(QLatin1String(busPath), m_requests.get(),
-                                  QDBusConnection::ExportAdaptors)) {
+        if (!m_bus.registerObject(QLatin1String(busPath), m_requests.get(), WindowRequests::exported)) {
             return NameClaim::Failed;
         }
     }

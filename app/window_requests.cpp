@@ -2,6 +2,7 @@
 
 #include "app/window_activation.h"
 
+#include <QDBusAbstractAdaptor>
 #include <QDBusError>
 #include <QEventLoopLocker>
 #include <QTimer>
@@ -17,13 +18,55 @@ namespace {
 // program's own time no longer keeps it from quitting.
 constexpr std::chrono::seconds offerLifetime{1};
 
+// Anything but a new window is refused with an error reply.
+class ApplicationAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
+public:
+    explicit ApplicationAdaptor(WindowRequests *requests)
+        : QDBusAbstractAdaptor(requests), m_requests(requests)
+    {}
+
+public slots:
+    void Activate(const QVariantMap &platformData, const QDBusMessage &message)
+    {
+        m_requests->open(platformData, message);
+    }
+
+    void Open(const QStringList &uris, const QVariantMap &platformData, const QDBusMessage &message)
+    {
+        Q_UNUSED(uris)
+        Q_UNUSED(platformData)
+        m_requests->refuse(message, QDBusError::errorString(QDBusError::NotSupported),
+                           QStringLiteral("TovraCalc opens no files"));
+    }
+
+    void ActivateAction(const QString &name, const QVariantList &parameter, const QVariantMap &platformData,
+                        const QDBusMessage &message)
+    {
+        const QString invalidArgs = QDBusError::errorString(QDBusError::InvalidArgs);
+        if (name != QLatin1String("new-window")) {
+            m_requests->refuse(message, invalidArgs,
+                               QStringLiteral("TovraCalc has no action \"%1\"").arg(name));
+        } else if (!parameter.isEmpty()) {
+            m_requests->refuse(message, invalidArgs, QStringLiteral("new-window takes no parameter"));
+        } else {
+            m_requests->open(platformData, message);
+        }
+    }
+
+private:
+    WindowRequests *m_requests;
+};
+
 } // namespace
 
 WindowRequests::WindowRequests(QDBusConnection bus, WindowOpener openWindow)
     : m_bus(std::move(bus)), m_openWindow(std::move(openWindow))
 {
     new ApplicationAdaptor(this);
-    new HandOverAdaptor(this);
 }
 
 WindowRequests::~WindowRequests() = default;
@@ -59,7 +102,7 @@ void WindowRequests::open(const QVariantMap &platformData, const QDBusMessage &m
     QTimer::singleShot(0, this, [openWindow = m_openWindow, platformData] { openWindow(platformData); });
 }
 
-void WindowRequests::offer(const QVariantMap &platformData, const QDBusMessage &message)
+void WindowRequests::Offer(const QVariantMap &platformData, const QDBusMessage &message)
 {
     if (m_closed) {
         refuse(message, QLatin1String(quittingError), QStringLiteral("TovraCalc is quitting"));
@@ -71,8 +114,8 @@ void WindowRequests::offer(const QVariantMap &platformData, const QDBusMessage &
         return;
     }
     // Only the tokens are kept, so what waits is small whatever was sent.
-    Offer &offer = m_offers[caller];
-    offer = Offer{launchTokens(platformData), std::make_shared<QEventLoopLocker>()};
+    WaitingOffer &offer = m_offers[caller];
+    offer = WaitingOffer{launchTokens(platformData), std::make_shared<QEventLoopLocker>()};
     QTimer::singleShot(offerLifetime, this,
                        [this, caller, keepAlive = std::weak_ptr<QEventLoopLocker>(offer.keepAlive)] {
                            const auto waiting = m_offers.find(caller);
@@ -95,61 +138,18 @@ bool WindowRequests::makeRoomForAnOffer()
     return m_offers.size() < maxOffers;
 }
 
-void WindowRequests::confirm(const QDBusMessage &message)
+void WindowRequests::Confirm(const QDBusMessage &message)
 {
     const auto waiting = m_offers.find(message.service());
     if (waiting == m_offers.end()) {
         return;
     }
-    const Offer offer = *waiting;
+    const WaitingOffer offer = *waiting;
     m_offers.erase(waiting);
     // Opened before the offer lets go of the program, which then has a window.
     m_openWindow(offer.launchTokens);
 }
 
-ApplicationAdaptor::ApplicationAdaptor(WindowRequests *requests)
-    : QDBusAbstractAdaptor(requests), m_requests(requests)
-{}
-
-void ApplicationAdaptor::Activate(const QVariantMap &platformData, const QDBusMessage &message)
-{
-    m_requests->open(platformData, message);
-}
-
-void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &platformData,
-                              const QDBusMessage &message)
-{
-    Q_UNUSED(uris)
-    Q_UNUSED(platformData)
-    m_requests->refuse(message, QDBusError::errorString(QDBusError::NotSupported),
-                       QStringLiteral("TovraCalc opens no files"));
-}
-
-void ApplicationAdaptor::ActivateAction(const QString &name, const QVariantList &parameter,
-                                        const QVariantMap &platformData, const QDBusMessage &message)
-{
-    const QString invalidArgs = QDBusError::errorString(QDBusError::InvalidArgs);
-    if (name != QLatin1String("new-window")) {
-        m_requests->refuse(message, invalidArgs, QStringLiteral("TovraCalc has no action \"%1\"").arg(name));
-    } else if (!parameter.isEmpty()) {
-        m_requests->refuse(message, invalidArgs, QStringLiteral("new-window takes no parameter"));
-    } else {
-        m_requests->open(platformData, message);
-    }
-}
-
-HandOverAdaptor::HandOverAdaptor(WindowRequests *requests)
-    : QDBusAbstractAdaptor(requests), m_requests(requests)
-{}
-
-void HandOverAdaptor::Offer(const QVariantMap &platformData, const QDBusMessage &message)
-{
-    m_requests->offer(platformData, message);
-}
-
-void HandOverAdaptor::Confirm(const QDBusMessage &message)
-{
-    m_requests->confirm(message);
-}
-
 } // namespace tovracalc
+
+#include "window_requests.moc"

@@ -1,6 +1,8 @@
 // What the running TovraCalc serves on the session bus, at one object:
-// org.freedesktop.Application, as desktops call it, and the hand-over by
-// which a later launch of the program gives it that launch's window.
+// org.freedesktop.Application, as desktops call it to start or activate a
+// program, and the hand-over by which a later launch of the program gives
+// it that launch's window (the interface org.tovracalc.TovraCalc.HandOver,
+// handOverInterface in app/session_instance.h).
 //
 // The hand-over is in two steps so that exactly one side opens the window,
 // however late the answer comes. A launch offers its window (Offer) and
@@ -9,7 +11,6 @@
 // here. A launch that gave up opens its own window and never confirms.
 #pragma once
 
-#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QHash>
@@ -34,8 +35,14 @@ using WindowOpener = std::function<void(const QVariantMap &platformData)>;
 class WindowRequests : public QObject
 {
     Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.tovracalc.TovraCalc.HandOver")
 
 public:
+    // What of the object the bus sees: the hand-over as its own slots,
+    // org.freedesktop.Application through an adaptor it makes.
+    static constexpr QDBusConnection::RegisterOptions exported =
+        QDBusConnection::ExportAdaptors | QDBusConnection::ExportScriptableSlots;
+
     // Offers waiting for their confirmation, at most: each is a launch
     // between its answer and its confirmation, a moment.
     static constexpr int maxOffers = 256;
@@ -55,11 +62,14 @@ public:
     void open(const QVariantMap &platformData, const QDBusMessage &message);
     void refuse(const QDBusMessage &message, const QString &error, const QString &why) const;
 
-    void offer(const QVariantMap &platformData, const QDBusMessage &message);
-    void confirm(const QDBusMessage &message);
+public slots:
+    // Answered with no value while the program takes windows.
+    Q_SCRIPTABLE void Offer(const QVariantMap &platformData, const QDBusMessage &message);
+    // Opens the window of the caller's answered offer, if it has one.
+    Q_SCRIPTABLE void Confirm(const QDBusMessage &message);
 
 private:
-    struct Offer
+    struct WaitingOffer
     {
         QVariantMap launchTokens;
         // Keeps the program from quitting while the confirmation may be on
@@ -72,47 +82,7 @@ private:
     QDBusConnection m_bus;
     WindowOpener m_openWindow;
     bool m_closed = false;
-    QHash<QString, Offer> m_offers; // by the caller's unique name
-};
-
-// org.freedesktop.Application, as desktops call it to start or activate a
-// program. Anything but a new window is refused with an error reply.
-class ApplicationAdaptor : public QDBusAbstractAdaptor
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
-
-public:
-    explicit ApplicationAdaptor(WindowRequests *requests);
-
-public slots:
-    void Activate(const QVariantMap &platformData, const QDBusMessage &message);
-    void Open(const QStringList &uris, const QVariantMap &platformData, const QDBusMessage &message);
-    void ActivateAction(const QString &name, const QVariantList &parameter, const QVariantMap &platformData,
-                        const QDBusMessage &message);
-
-private:
-    WindowRequests *m_requests;
-};
-
-// The interface a later launch hands its window over by; its name is
-// handOverInterface in app/session_instance.h.
-class HandOverAdaptor : public QDBusAbstractAdaptor
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.tovracalc.TovraCalc.HandOver")
-
-public:
-    explicit HandOverAdaptor(WindowRequests *requests);
-
-public slots:
-    // Answered with no value while the program takes windows.
-    void Offer(const QVariantMap &platformData, const QDBusMessage &message);
-    // Opens the window of the caller's answered offer, if it has one.
-    void Confirm(const QDBusMessage &message);
-
-private:
-    WindowRequests *m_requests;
+    QHash<QString, WaitingOffer> m_offers; // by the caller's unique name
 };
 
 } // namespace tovracalc

@@ -82,7 +82,7 @@ struct StandInOwner
     bool claim()
     {
         return bus.registerObject(QLatin1String(tovracalc::busPath), &requests,
-                                  QDBusConnection::ExportAdaptors) &&
+                                  tovracalc::WindowRequests::exported) &&
                bus.registerService(QLatin1String(tovracalc::busName));
     }
 
