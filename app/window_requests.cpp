@@ -3,8 +3,11 @@
 #include "app/window_activation.h"
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusReply>
 #include <QEventLoopLocker>
+#include <QSet>
 #include <QTimer>
 
 #include <chrono>
@@ -127,14 +130,19 @@ void WindowRequests::Offer(const QVariantMap &platformData, const QDBusMessage &
     m_bus.send(message.createReply());
 }
 
-// Offers that no longer keep the program alive were given up on by their
-// launches; they go first.
+// An offer whose caller has left the bus is never confirmed: those go
+// when there is no room, found with one question to the bus.
 bool WindowRequests::makeRoomForAnOffer()
 {
     if (m_offers.size() < maxOffers) {
         return true;
     }
-    m_offers.removeIf([](const auto &waiting) { return waiting.value().keepAlive == nullptr; });
+    const QDBusReply<QStringList> connected = m_bus.interface()->registeredServiceNames();
+    if (!connected.isValid()) {
+        return false;
+    }
+    const QSet<QString> present(connected.value().cbegin(), connected.value().cend());
+    m_offers.removeIf([&present](const auto &waiting) { return !present.contains(waiting.key()); });
     return m_offers.size() < maxOffers;
 }
 

@@ -44,7 +44,8 @@ public:
         QDBusConnection::ExportAdaptors | QDBusConnection::ExportScriptableSlots;
 
     // Offers waiting for their confirmation, at most: each is a launch
-    // between its answer and its confirmation, a moment.
+    // between its answer and its confirmation, a moment, or one that left
+    // without confirming.
     static constexpr int maxOffers = 256;
 
     WindowRequests(QDBusConnection bus, WindowOpener openWindow);
@@ -73,7 +74,7 @@ private:
     {
         QVariantMap launchTokens;
         // Keeps the program from quitting while the confirmation may be on
-        // its way, which is a moment; dropped after a second.
+        // its way, which is a moment; let go after a second.
         std::shared_ptr<QEventLoopLocker> keepAlive;
     };
 

@@ -45,6 +45,15 @@ QDBusMessage applicationCall(const QString &method, const QVariantList &argument
     return call;
 }
 
+// The connections on the bus, by their unique names.
+QStringList connectionsOnTheBus()
+{
+    QStringList unique = QDBusConnection::sessionBus().interface()->registeredServiceNames().value();
+    unique.removeIf([](const QString &name) { return !name.startsWith(u':'); });
+    unique.sort();
+    return unique;
+}
+
 // A caller's own connection to the bus, made at its first use.
 QDBusConnection caller(const QString &name)
 {
@@ -226,6 +235,9 @@ private slots:
     void aLaunchHandsOverOnlyWhenTheOwnerTakesTheWindow_data();
     void aLaunchHandsOverOnlyWhenTheOwnerTakesTheWindow();
     void aLaunchGivesUpOnAnOwnerThatDoesNotAnswer();
+    void anActivateOpensItsWindowOnceItsCallerHasGone_data();
+    void anActivateOpensItsWindowOnceItsCallerHasGone();
+    void boundsTheOffersWaitingForTheirConfirmation();
     void aProcessTheBusStartedLeavesItsRequestToTheOwner_data();
     void aProcessTheBusStartedLeavesItsRequestToTheOwner();
 
@@ -571,14 +583,80 @@ void SessionInstanceTest::aLaunchGivesUpOnAnOwnerThatDoesNotAnswer()
     // The owner answers only from the event loop, which does not run while
     // the launch waits: to the launch it does not answer.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer within 500 ms")));
+    const QStringList connectionsBefore = connectionsOnTheBus();
     SessionInstance launch(&tovracalc::openRequestedWindow);
 
     QCOMPARE(launch.role(), SessionInstance::Role::Standalone);
     QVERIFY2(waited.elapsed() < 1500, qPrintable(QStringLiteral("waited %1 ms").arg(waited.elapsed())));
+    // It has left the bus, with the connection it offered on.
+    QTRY_COMPARE(connectionsOnTheBus(), connectionsBefore);
     QCOMPARE(sendFromAnotherClient(applicationCall(QStringLiteral("Activate"), {barrier})).type(),
              QDBusMessage::ReplyMessage);
     QTRY_VERIFY(owner.opened.contains(barrier));
     QCOMPARE(owner.opened, QList<QVariantMap>{barrier});
+}
+
+void SessionInstanceTest::anActivateOpensItsWindowOnceItsCallerHasGone_data()
+{
+    QTest::addColumn<bool>("waitsForTheAnswer");
+    QTest::newRow("one that waited for the answer and gave up") << true;
+    QTest::newRow("one that asked for no answer") << false;
+}
+
+// A desktop asks for the window and opens none itself, however long it
+// waits: the window still opens once the program gets to the request.
+void SessionInstanceTest::anActivateOpensItsWindowOnceItsCallerHasGone()
+{
+    QFETCH(bool, waitsForTheAnswer);
+    m_instance.reset();
+    StandInOwner owner;
+    QVERIFY(owner.claim());
+    const QVariantMap request = startupId(QStringLiteral("desktop_TIME0"));
+    {
+        QDBusConnection desktop = caller(QStringLiteral("desktop"));
+        const QDBusMessage call = applicationCall(QStringLiteral("Activate"), {request});
+        if (waitsForTheAnswer) {
+            // Gives up at once: the owner serves only from this process's
+            // event loop, which does not run meanwhile.
+            QCOMPARE(desktop.call(call, QDBus::Block, 1).type(), QDBusMessage::ErrorMessage);
+        } else {
+            QVERIFY(desktop.send(call));
+        }
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
+
+    QTRY_COMPARE(owner.opened, QList<QVariantMap>{request});
+}
+
+// However many callers offer windows and never confirm, what the program
+// keeps for them stays within the bound; once a caller has left the bus,
+// its offer makes room for a new one.
+void SessionInstanceTest::boundsTheOffersWaitingForTheirConfirmation()
+{
+    m_instance.reset();
+    StandInOwner owner;
+    QVERIFY(owner.claim());
+    QStringList callers;
+    for (int index = 0; index <= tovracalc::WindowRequests::maxOffers; ++index) {
+        callers << QStringLiteral("offering %1").arg(index);
+    }
+    const QString late = callers.takeLast();
+    const auto offerFrom = [](const QString &name) {
+        return sendFromAnotherClient(handOverCall(QStringLiteral("Offer"), {QVariantMap()}), name);
+    };
+
+    for (const QString &name : std::as_const(callers)) {
+        QCOMPARE(offerFrom(name).type(), QDBusMessage::ReplyMessage);
+    }
+    QCOMPARE(offerFrom(late).errorName(), QLatin1String(tovracalc::busyError));
+    QDBusConnection::disconnectFromBus(callers.constFirst());
+    QTRY_COMPARE(offerFrom(late).type(), QDBusMessage::ReplyMessage);
+
+    QVERIFY(caller(late).send(handOverCall(QStringLiteral("Confirm"))));
+    QTRY_COMPARE(owner.opened.size(), 1);
+    for (const QString &name : std::as_const(callers) + QStringList{late}) {
+        QDBusConnection::disconnectFromBus(name);
+    }
 }
 
 void SessionInstanceTest::aProcessTheBusStartedLeavesItsRequestToTheOwner_data()
