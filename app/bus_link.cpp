@@ -210,10 +210,18 @@ BusLink::State BusLink::connectTo(const std::string &name, bool abstract, Deadli
 }
 
 // The EXTERNAL authentication, as the bus knows the user from the socket,
-// then Hello, which makes the connection one of the bus's.
+// then Hello, which makes the connection one of the bus's. All of it goes
+// in one write, as D-Bus allows a client to send BEGIN and its first
+// messages before the server's OK: one round trip to the bus instead of
+// two. A server that refuses the user answers the first line otherwise.
 BusLink::State BusLink::greet(Deadline deadline)
 {
-    if (!write(wire::authenticationRequest(static_cast<unsigned>(::getuid())), deadline)) {
+    const std::uint32_t serial = ++m_serial;
+    const wire::MethodCall hello{
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello", 0, std::nullopt};
+    if (!write(wire::authenticationRequest(static_cast<unsigned>(::getuid())) + "BEGIN\r\n" +
+                   wire::encode(hello, serial),
+               deadline)) {
         return m_timedOut ? State::Silent : State::Garbled;
     }
     const std::optional<std::string> line = readLine(deadline);
@@ -222,12 +230,6 @@ BusLink::State BusLink::greet(Deadline deadline)
     }
     if (!wire::acceptsAuthentication(*line)) {
         return State::Garbled;
-    }
-    const std::uint32_t serial = ++m_serial;
-    const wire::MethodCall hello{
-        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello", 0, std::nullopt};
-    if (!write("BEGIN\r\n" + wire::encode(hello, serial), deadline)) {
-        return m_timedOut ? State::Silent : State::Garbled;
     }
     const std::optional<wire::Header> answer = answerTo(serial, deadline);
     if (!answer) {
