@@ -235,7 +235,6 @@ private slots:
     void aLaunchHandsOverOnlyWhenTheOwnerTakesTheWindow_data();
     void aLaunchHandsOverOnlyWhenTheOwnerTakesTheWindow();
     void aLaunchGivesUpOnAnOwnerThatDoesNotAnswer();
-    void anActivateOpensItsWindowOnceItsCallerHasGone_data();
     void anActivateOpensItsWindowOnceItsCallerHasGone();
     void boundsTheOffersWaitingForTheirConfirmation();
     void aProcessTheBusStartedLeavesItsRequestToTheOwner_data();
@@ -596,25 +595,22 @@ void SessionInstanceTest::aLaunchGivesUpOnAnOwnerThatDoesNotAnswer()
     QCOMPARE(owner.opened, QList<QVariantMap>{barrier});
 }
 
-void SessionInstanceTest::anActivateOpensItsWindowOnceItsCallerHasGone_data()
-{
-    QTest::addColumn<bool>("waitsForTheAnswer");
-    QTest::newRow("one that waited for the answer and gave up") << true;
-    QTest::newRow("one that asked for no answer") << false;
-}
-
 // A desktop asks for the window and opens none itself, however long it
-// waits: the window still opens once the program gets to the request.
+// waits: the window still opens once the program gets to the request, for
+// a caller that waited for the answer and gave up as for one that asked for
+// no answer.
 void SessionInstanceTest::anActivateOpensItsWindowOnceItsCallerHasGone()
 {
-    QFETCH(bool, waitsForTheAnswer);
     m_instance.reset();
     StandInOwner owner;
     QVERIFY(owner.claim());
-    const QVariantMap request = startupId(QStringLiteral("desktop_TIME0"));
-    {
-        QDBusConnection desktop = caller(QStringLiteral("desktop"));
-        const QDBusMessage call = applicationCall(QStringLiteral("Activate"), {request});
+    QList<QVariantMap> requests;
+
+    for (const bool waitsForTheAnswer : {true, false}) {
+        const QString name = waitsForTheAnswer ? QStringLiteral("waited") : QStringLiteral("asked for none");
+        requests << startupId(QString(name).replace(u' ', u'-') + QStringLiteral("_TIME0"));
+        QDBusConnection desktop = caller(name);
+        const QDBusMessage call = applicationCall(QStringLiteral("Activate"), {requests.constLast()});
         if (waitsForTheAnswer) {
             // Gives up at once: the owner serves only from this process's
             // event loop, which does not run meanwhile.
@@ -622,10 +618,10 @@ void SessionInstanceTest::anActivateOpensItsWindowOnceItsCallerHasGone()
         } else {
             QVERIFY(desktop.send(call));
         }
+        QDBusConnection::disconnectFromBus(name);
     }
-    QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
 
-    QTRY_COMPARE(owner.opened, QList<QVariantMap>{request});
+    QTRY_COMPARE(owner.opened, requests);
 }
 
 // However many callers offer windows and never confirm, what the program
