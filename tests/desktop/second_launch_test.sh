@@ -328,24 +328,28 @@ close_all_but() {
 }
 
 # The running process held still as a launch asks it for the window, and
-# let go again around the moment the launch stops waiting: rounds from 200
-# ms before to 100 ms after it, as this machine runs the launch. The running
-# process shares one core with three busy loops at a lower priority, as on
-# a loaded machine: it may then be put aside between any two of its steps,
-# such as reading the request and answering it. Each round ends with one
-# window for the launch, in the running process or its own.
+# let go again at a later moment each round, from at once to 100 ms after
+# the launch stops waiting, as this machine runs the launch. Meanwhile the
+# running process shares one core with two busy loops at a higher priority,
+# as on a loaded machine: it may then be put aside between any two of its
+# steps, such as reading the request and answering it, so that the answer
+# is still on its way as the launch gives up. The loops run from each
+# launch until its outcome is known. Each round ends with one window for
+# the launch, in the running process or its own.
 case_stopped_owner_race() {
-    local rounds=$1 first kept launch started due round offset handed=0 alone=0 barrier
+    local rounds=$1 first kept launch started due round offset handed=0 alone=0 barrier loops=()
     local core=$(($(nproc) - 1))
     nice -n 19 taskset -c "$core" "$program" &
     first=$!
     pids+=("$first")
     wait_for_windows 1 "$first"
     kept=$(windows "$first")
-    for _ in 1 2 3; do
+    for _ in 1 2; do
         taskset -c "$core" sh -c 'while :; do :; done' &
+        loops+=("$!")
         pids+=("$!")
     done
+    kill -STOP "${loops[@]}"
     # When the answer is due: how long a launch takes to give up on a stopped process.
     kill -STOP "$first"
     started=$EPOCHREALTIME
@@ -361,8 +365,9 @@ case_stopped_owner_race() {
     kill "$launch"
     kill -CONT "$first"
     for round in $(seq "$rounds"); do
-        offset=$((due - 200 + 300 * (round - 1) / (rounds - 1)))
+        offset=$(((due + 100) * (round - 1) / (rounds - 1)))
         kill -STOP "$first"
+        kill -CONT "${loops[@]}"
         started=$EPOCHREALTIME
         "$program" 2>/dev/null &
         launch=$!
@@ -370,6 +375,7 @@ case_stopped_owner_race() {
         sleep_until "$started" "$offset"
         kill -CONT "$first"
         wait_for_outcome "$launch"
+        kill -STOP "${loops[@]}"
         # Served after whatever the launch asked of the running process.
         barrier=round${round}_TIME0
         gdbus call --session --dest org.tovracalc.TovraCalc --object-path /org/tovracalc/TovraCalc \
@@ -389,7 +395,7 @@ case_stopped_owner_race() {
     done
     [ "$handed" -gt 0 ] && [ "$alone" -gt 0 ] ||
         fail "the rounds did not straddle the moment the answer was due ($due ms): $handed handed over, $alone alone"
-    echo "$rounds launches while the running process was stopped, let go $((due - 200)) to $((due + 100)) ms" \
+    echo "$rounds launches while the running process was stopped, let go 0 to $((due + 100)) ms" \
         "after each (a launch gave up at $due ms): $handed handed over, $alone opened their own; one window each"
 }
 
@@ -471,7 +477,7 @@ peers)
     off_the_bus "$stopped_bus" "a stopped dbus-daemon" "session bus did not answer within 500 ms"
     ;;
 races)
-    own_session stopped_owner_race 40
+    own_session stopped_owner_race 30
     own_session parallel_launches 12
     ;;
 storm)
