@@ -1,5 +1,6 @@
 #include "app/session_instance.h"
 
+#include "app/bus_link.h"
 #include "app/launch_token.h"
 
 #include <QApplication>
@@ -7,171 +8,143 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tovracalc {
 
 namespace {
 
-// Each round either takes the name or has its owner open the window; a round
-// fails only when the owner quits between the two, and the next then finds
-// the name free.
+using Clock = std::chrono::steady_clock;
+
+// Each round either takes the name or has its owner take the window; a
+// round fails only when the owner quits between the two, and the next then
+// finds the name free.
 constexpr int claimRounds = 3;
 
 // Long enough for the bus to deliver the request that started the process.
 constexpr std::chrono::seconds requestWait{10};
 
-// A connection of the program's own rather than Qt's shared one, so that a
-// launch that stays on its own can close it, and with it its name on the bus.
-const QString connectionName = QStringLiteral("tovracalc-instance");
+const QString daemonName = QStringLiteral("org.freedesktop.DBus");
+
+// RequestName's flag and answers.
+constexpr quint32 doNotQueue = 4;
+constexpr quint32 primaryOwner = 1;
+constexpr quint32 nameExists = 3;
 
 // What libdbus itself would connect to: the address given, or else the
-// session's socket in the runtime folder. Without either it would start a
-// bus of its own (dbus-launch, where dbus-x11 is installed), which outlives
-// the program and writes under ~/.dbus.
-bool sessionBusExists()
+// user's socket "bus" in the runtime folder. Without either it would start
+// a bus of its own (dbus-launch, where dbus-x11 is installed), which
+// outlives the program and writes under ~/.dbus.
+std::string sessionBusAddress()
 {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        return true;
+    if (const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS"); !address.isEmpty()) {
+        return address.toStdString();
     }
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    std::error_code error;
-    return !runtime.isEmpty() &&
-           std::filesystem::is_socket((runtime + QStringLiteral("/bus")).toStdString(), error);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) {
+        return {};
+    }
+    const std::string path = runtime.toStdString() + "/bus";
+    struct stat found
+    {};
+    if (::stat(path.c_str(), &found) != 0 || !S_ISSOCK(found.st_mode) || found.st_uid != ::getuid()) {
+        return {};
+    }
+    return localSocketAddress(path);
 }
 
 // Keeps every library in the process (Qt's accessibility bridge among them)
-// from starting a session bus: an address that names no bus makes libdbus
-// fail at once instead.
-void keepOffAnyStartedBus()
+// off an address that has no usable bus: one that names no bus makes
+// libdbus fail at once, rather than start a bus or wait for ever.
+void keepOffTheBus(BusLink::State state)
 {
+    if (state == BusLink::State::Silent) {
+        qWarning("tovracalc: the session bus did not answer within %lld ms; this window opens in a program "
+                 "of its own, off the bus",
+                 static_cast<long long>(busTimeout.count()));
+    } else if (state == BusLink::State::Garbled) {
+        qWarning("tovracalc: what listens at the session bus's address does not answer as a D-Bus server; "
+                 "this window opens in a program of its own, off the bus");
+    }
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null");
 }
 
 enum class Answer {
-    Opened,    // the owner opened the window
+    Opened,    // the owner took the window
     OwnerGone, // nobody owns the name any more, or its owner is quitting
-    None,      // the owner did not answer in time, or refused
+    None,      // the owner did not answer in time, or did not take the window
 };
 
-Answer classify(const QDBusMessage &reply)
+void sayItOpensAlone(const char *because)
 {
-    if (reply.type() == QDBusMessage::ReplyMessage) {
-        return Answer::Opened;
-    }
-    const QString error = reply.errorName();
-    if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-        error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-        error == QLatin1String(quittingError)) {
+    qWarning("tovracalc: the TovraCalc already running %s; this window opens in a program of its own",
+             because);
+}
+
+Answer classifyError(const std::string &error)
+{
+    if (error == "org.freedesktop.DBus.Error.ServiceUnknown" ||
+        error == "org.freedesktop.DBus.Error.NameHasNoOwner" || error == quittingError) {
         return Answer::OwnerGone;
     }
-    if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-        error == QLatin1String("org.freedesktop.DBus.Error.Timeout")) {
-        qWarning(
-            "tovracalc: the TovraCalc already running did not answer within %lld ms; this window opens in "
-            "a program of its own",
-            static_cast<long long>(handOverTimeout.count()));
-    } else {
-        qWarning("tovracalc: the TovraCalc already running refused the window (%s); this window opens in a "
-                 "program of its own",
-                 qPrintable(error));
-    }
+    sayItOpensAlone(("refused the window (" + error + ")").c_str());
     return Answer::None;
 }
 
-// Asks the name's owner for a new window.
-Answer askOwnerForWindow(QDBusConnection &bus)
+// The launcher's activation token, as the platform-data of the offer:
+// XDG_ACTIVATION_TOKEN as activation-token (Wayland), DESKTOP_STARTUP_ID
+// as desktop-startup-id (X11).
+wire::TextDictionary launcherTokens()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(busName), QLatin1String(busPath),
-                                                       QStringLiteral("org.freedesktop.Application"),
-                                                       QStringLiteral("Activate"));
-    // A name without an owner is this launch's to take, not the bus's to start.
-    call.setAutoStartService(false);
-    call << launcherPlatformData();
-    return classify(bus.call(call, QDBus::Block, static_cast<int>(handOverTimeout.count())));
+    wire::TextDictionary tokens;
+    if (const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN"); isWellFormedLaunchToken(token)) {
+        tokens.emplace_back("activation-token", token.toStdString());
+    }
+    if (const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID"); isWellFormedLaunchToken(startupId)) {
+        tokens.emplace_back("desktop-startup-id", startupId.toStdString());
+    }
+    return tokens;
+}
+
+wire::MethodCall handOverCall(std::string_view destination, std::string_view member, std::uint8_t flags)
+{
+    return {
+        destination, busPath, handOverInterface, member, static_cast<std::uint8_t>(flags | wire::noAutoStart),
+        std::nullopt};
+}
+
+// Offers the window to the name's owner, and confirms only once the owner
+// has answered in time with the answer an offer takes: then, and only then,
+// the owner opens it. The confirmation goes to the connection that
+// answered, which may give the name up meanwhile as its last window
+// closes. A name without an owner is this launch's to take, not the bus's
+// to start.
+Answer offerWindow(BusLink &link)
+{
+    wire::MethodCall offer = handOverCall(busName, "Offer", 0);
+    offer.dictionary = launcherTokens();
+    const std::optional<wire::Header> answer = link.call(offer, Clock::now() + handOverTimeout);
+    if (!answer) {
+        sayItOpensAlone(("did not answer within " + std::to_string(handOverTimeout.count()) + " ms").c_str());
+        return Answer::None;
+    }
+    if (answer->type == wire::MessageType::Error) {
+        return classifyError(answer->errorName);
+    }
+    if (!answer->signature.empty()) {
+        sayItOpensAlone(("answered with \"" + answer->signature + "\", not by taking the window").c_str());
+        return Answer::None;
+    }
+    if (answer->sender.empty() || !link.send(handOverCall(answer->sender, "Confirm", wire::noReplyExpected),
+                                             Clock::now() + handOverTimeout)) {
+        sayItOpensAlone("could not be told to open the window");
+        return Answer::None;
+    }
+    return Answer::Opened;
 }
 
 } // namespace
-
-ApplicationAdaptor::ApplicationAdaptor(QObject *service, QDBusConnection bus, WindowOpener openWindow)
-    : QDBusAbstractAdaptor(service), m_bus(std::move(bus)), m_openWindow(std::move(openWindow))
-{}
-
-void ApplicationAdaptor::Activate(const QVariantMap &platformData, const QDBusMessage &message)
-{
-    open(platformData, message);
-}
-
-void ApplicationAdaptor::refuse(const QDBusMessage &message, const QString &error, const QString &why) const
-{
-    message.setDelayedReply(true);
-    m_bus.send(message.createErrorReply(error, why));
-}
-
-// A launch that waited in vain has opened its window itself and closed its
-// connection: a request of its that arrives now (this process was stopped or
-// hung) would open a second window. A caller that asked for no reply may
-// well have gone, and is served.
-bool ApplicationAdaptor::callerGaveUp(const QDBusMessage &message) const
-{
-    if (!message.isReplyRequired()) {
-        return false;
-    }
-    // Blocking, not waiting in an event loop, so that no other request is
-    // served in the middle of this one.
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    ask << message.service();
-    const QDBusMessage owned = m_bus.call(ask, QDBus::Block);
-    return owned.type() == QDBusMessage::ReplyMessage && !owned.arguments().value(0).toBool();
-}
-
-void ApplicationAdaptor::open(const QVariantMap &platformData, const QDBusMessage &message)
-{
-    // Past its last window the program is on its way out: a window opened
-    // now would close with it.
-    if (m_closed) {
-        refuse(message, QLatin1String(quittingError), QStringLiteral("TovraCalc is quitting"));
-        return;
-    }
-    if (callerGaveUp(message)) {
-        return;
-    }
-    // Answered before the window is made, so a launch waiting for the answer
-    // is never kept past its timeout by the work of opening it.
-    message.setDelayedReply(true);
-    m_bus.send(message.createReply());
-    QTimer::singleShot(0, parent(), [openWindow = m_openWindow, platformData] { openWindow(platformData); });
-}
-
-void ApplicationAdaptor::close()
-{
-    m_closed = true;
-}
-
-void ApplicationAdaptor::Open(const QStringList &uris, const QVariantMap &platformData,
-                              const QDBusMessage &message)
-{
-    Q_UNUSED(uris)
-    Q_UNUSED(platformData)
-    refuse(message, QDBusError::errorString(QDBusError::NotSupported),
-           QStringLiteral("TovraCalc opens no files"));
-}
-
-void ApplicationAdaptor::ActivateAction(const QString &name, const QVariantList &parameter,
-                                        const QVariantMap &platformData, const QDBusMessage &message)
-{
-    const QString invalidArgs = QDBusError::errorString(QDBusError::InvalidArgs);
-    if (name != QLatin1String("new-window")) {
-        refuse(message, invalidArgs, QStringLiteral("TovraCalc has no action \"%1\"").arg(name));
-    } else if (!parameter.isEmpty()) {
-        refuse(message, invalidArgs, QStringLiteral("new-window takes no parameter"));
-    } else {
-        open(platformData, message);
-    }
-}
 
 void endUnlessAWindowOpens()
 {
@@ -184,27 +157,16 @@ void endUnlessAWindowOpens()
     });
 }
 
-QVariantMap launcherPlatformData()
+SessionInstance::SessionInstance(WindowOpener openWindow, bool startedByBus)
+    : m_bus(QString()), m_openWindow(std::move(openWindow))
 {
-    QVariantMap platformData;
-    if (const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN"); isWellFormedLaunchToken(token)) {
-        platformData.insert(QStringLiteral("activation-token"), QString::fromLatin1(token));
-    }
-    if (const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID"); isWellFormedLaunchToken(startupId)) {
-        platformData.insert(QStringLiteral("desktop-startup-id"), QString::fromLatin1(startupId));
-    }
-    return platformData;
-}
-
-SessionInstance::SessionInstance(WindowOpener openWindow)
-    : m_bus(connectionName), m_service(std::make_unique<QObject>()), m_openWindow(std::move(openWindow))
-{
-    m_role = claim();
+    m_role = claim(startedByBus);
 }
 
 SessionInstance::~SessionInstance()
 {
     release();
+    stopServing();
 }
 
 SessionInstance::Role SessionInstance::role() const
@@ -217,67 +179,113 @@ const QDBusConnection &SessionInstance::bus() const
     return m_bus;
 }
 
-SessionInstance::Role SessionInstance::claim()
+// The launch's own link finds out whether there is a bus to use at all, and
+// carries the offer; the name is taken on Qt's shared connection, which the
+// running program serves on. The link closes as this returns: a launch that
+// stays on its own leaves the bus with it, and a hand-over ends having
+// connected to nothing else.
+SessionInstance::Role SessionInstance::claim(bool startedByBus)
 {
-    if (!sessionBusExists()) {
-        keepOffAnyStartedBus();
+    BusLink link(sessionBusAddress(), Clock::now() + busTimeout);
+    if (link.state() != BusLink::State::Connected) {
+        keepOffTheBus(link.state());
         return Role::Standalone;
     }
-    m_bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
-    // An unreachable bus is a session without one, as before there was a
-    // bus to share: nothing to say about it.
-    if (!m_bus.isConnected()) {
-        return standalone();
-    }
-    m_adaptor = new ApplicationAdaptor(m_service.get(), m_bus, m_openWindow);
-    // The object is there before the name, so a request that arrives the
-    // moment the name is taken finds it.
-    if (!m_bus.registerObject(QLatin1String(busPath), m_service.get(), QDBusConnection::ExportAdaptors)) {
-        return standalone();
-    }
+    // Every library in the process connects where the link did, and never
+    // to an entry after it in the address.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(link.entry()));
     for (int round = 0; round < claimRounds; ++round) {
-        if (m_bus.registerService(QLatin1String(busName))) {
-            return Role::Instance;
+        if (!startedByBus) {
+            switch (offerWindow(link)) {
+            case Answer::Opened:
+                return Role::HandedOver;
+            case Answer::None:
+                return Role::Standalone;
+            case Answer::OwnerGone:
+                break;
+            }
         }
-        switch (askOwnerForWindow(m_bus)) {
-        case Answer::Opened:
-            return Role::HandedOver;
-        case Answer::OwnerGone:
+        switch (takeName()) {
+        case NameClaim::Taken:
+            return Role::Instance;
+        case NameClaim::Owned:
+            if (startedByBus) {
+                return Role::HandedOver;
+            }
             continue;
-        case Answer::None:
+        case NameClaim::Failed:
             return standalone();
         }
     }
     return standalone();
 }
 
-// Closes the connection, so that the bus forgets this launch: the adaptor
-// holds it too, and it closes once nothing holds it.
+SessionInstance::NameClaim SessionInstance::takeName()
+{
+    if (!m_requests) {
+        m_bus = QDBusConnection::sessionBus();
+        if (!m_bus.isConnected()) {
+            return NameClaim::Failed;
+        }
+        m_requests = std::make_unique<WindowRequests>(m_bus, m_openWindow);
+        // The object is there before the name, so a request that arrives the
+        // moment the name is taken finds it.
+        if (!m_bus.registerObject(QLatin1String(busPath), m_requests.get(), WindowRequests::exported)) {
+            return NameClaim::Failed;
+        }
+    }
+    QDBusMessage request = QDBusMessage::createMethodCall(daemonName, QStringLiteral("/org/freedesktop/DBus"),
+                                                          daemonName, QStringLiteral("RequestName"));
+    request << QLatin1String(busName) << doNotQueue;
+    const QDBusMessage reply = m_bus.call(request, QDBus::Block, static_cast<int>(busTimeout.count()));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("u")) {
+        return NameClaim::Failed;
+    }
+    const quint32 answer = reply.arguments().constFirst().toUInt();
+    return answer == primaryOwner ? NameClaim::Taken
+           : answer == nameExists ? NameClaim::Owned
+                                  : NameClaim::Failed;
+}
+
 SessionInstance::Role SessionInstance::standalone()
 {
-    m_adaptor = nullptr;
-    m_service = std::make_unique<QObject>();
-    m_bus = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus(connectionName);
+    stopServing();
     return Role::Standalone;
 }
 
+void SessionInstance::stopServing()
+{
+    if (m_requests) {
+        m_bus.unregisterObject(QLatin1String(busPath));
+        m_requests.reset();
+    }
+}
+
+// The object stays, so that a request that still reaches the process is
+// refused as the program quits, and an offer answered before is still
+// opened once confirmed.
 void SessionInstance::release()
 {
     if (m_role != Role::Instance) {
         return;
     }
     m_bus.unregisterService(QLatin1String(busName));
-    m_bus.unregisterObject(QLatin1String(busPath));
-    m_adaptor->close();
+    m_requests->close();
     m_role = Role::Standalone;
 }
 
 void SessionInstance::releaseWhenQuitting(const QGuiApplication &application)
 {
-    const auto release = [this] { this->release(); };
-    QObject::connect(&application, &QGuiApplication::lastWindowClosed, m_service.get(), release);
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, m_service.get(), release);
+    if (!m_requests) {
+        return;
+    }
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, m_requests.get(),
+                     [this] { release(); });
+    // What waits for a confirmation holds on to the application object.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, m_requests.get(), [this] {
+        release();
+        m_requests->dropOffers();
+    });
 }
 
 } // namespace tovracalc

@@ -1,17 +1,16 @@
 // One TovraCalc per session bus. The first launch owns the program's name
-// there and serves org.freedesktop.Application; a later launch asks it for a
-// window and ends, so every window belongs to one process and Ctrl+Q closes
-// them all. Without a session bus, or when the running one does not answer
-// in time, a launch runs on its own.
+// there and serves requests for windows (app/window_requests.h); a later
+// launch hands its window over to it and ends, so every window belongs to
+// one process and Ctrl+Q closes them all. Without a usable session bus, or
+// when the running one does not take the window in time, a launch runs on
+// its own: every launch gives exactly one window.
 #pragma once
 
-#include <QDBusAbstractAdaptor>
+#include "app/window_requests.h"
+
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QVariantMap>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 class QGuiApplication;
@@ -21,50 +20,14 @@ namespace tovracalc {
 // The desktop entry's name, by which launchers find the running program.
 inline constexpr char busName[] = "org.tovracalc.TovraCalc";
 inline constexpr char busPath[] = "/org/tovracalc/TovraCalc";
-// The error a request gets once the running program has started to quit.
-inline constexpr char quittingError[] = "org.tovracalc.TovraCalc.Error.Quitting";
+// HandOverAdaptor's interface, which a launch calls.
+inline constexpr char handOverInterface[] = "org.tovracalc.TovraCalc.HandOver";
 
-// How long a launch waits for the running program to take its window: a
-// live one answers within milliseconds, and the person is waiting.
+// How long a launch waits for the session bus to answer, and then for the
+// running program to take its window: a live one answers within
+// milliseconds, and the person is waiting.
+inline constexpr std::chrono::milliseconds busTimeout{500};
 inline constexpr std::chrono::milliseconds handOverTimeout{500};
-
-// Opens one window for a request, with the launcher's platform-data.
-using WindowOpener = std::function<void(const QVariantMap &platformData)>;
-
-// org.freedesktop.Application, as desktops call it to start or activate a
-// program. Anything but a new window is refused with an error reply.
-class ApplicationAdaptor : public QDBusAbstractAdaptor
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
-
-public:
-    ApplicationAdaptor(QObject *service, QDBusConnection bus, WindowOpener openWindow);
-
-    // From now on every request is refused: the program is quitting, and a
-    // caller is to start a TovraCalc of its own.
-    void close();
-
-public slots:
-    void Activate(const QVariantMap &platformData, const QDBusMessage &message);
-    void Open(const QStringList &uris, const QVariantMap &platformData, const QDBusMessage &message);
-    void ActivateAction(const QString &name, const QVariantList &parameter, const QVariantMap &platformData,
-                        const QDBusMessage &message);
-
-private:
-    void open(const QVariantMap &platformData, const QDBusMessage &message);
-    void refuse(const QDBusMessage &message, const QString &error, const QString &why) const;
-    bool callerGaveUp(const QDBusMessage &message) const;
-
-    QDBusConnection m_bus;
-    WindowOpener m_openWindow;
-    bool m_closed = false;
-};
-
-// The launcher's activation token, as the platform-data it sends with a call:
-// XDG_ACTIVATION_TOKEN as activation-token (Wayland), DESKTOP_STARTUP_ID as
-// desktop-startup-id (X11).
-QVariantMap launcherPlatformData();
 
 // For a process the bus started: ends it unless a window is open soon, so a
 // call that opens none (an introspection, a refused action) leaves nothing
@@ -76,14 +39,16 @@ class SessionInstance
 public:
     enum class Role {
         Instance,   // owns the name: opens its own windows and serves later launches
-        HandedOver, // the running instance opened this launch's window
-        Standalone, // no session bus, no way onto it, or no answer there: a process of its own
+        HandedOver, // the running instance took this launch's window, or the request the bus started it for
+        Standalone, // no usable session bus, or no hand-over there: a process of its own
     };
 
     // Decides before any window exists, and before the application object,
-    // so a launch that hands over costs neither. Requests are served once the
-    // event loop runs, by openWindow.
-    explicit SessionInstance(WindowOpener openWindow);
+    // so a launch that hands over costs neither and connects to no display.
+    // Requests are served once the event loop runs, by openWindow. A
+    // process the bus started (startedByBus) offers no window: the request
+    // it was started for goes to whoever owns the name.
+    explicit SessionInstance(WindowOpener openWindow, bool startedByBus = false);
     ~SessionInstance();
 
     SessionInstance(const SessionInstance &) = delete;
@@ -91,7 +56,8 @@ public:
 
     Role role() const;
 
-    // The connection the name is owned and served on.
+    // The connection the name is owned and served on: Qt's shared session
+    // connection, once the launch has asked for the name.
     const QDBusConnection &bus() const;
 
     // Gives the name up; a launch from now on starts an instance of its own.
@@ -102,12 +68,19 @@ public:
     void releaseWhenQuitting(const QGuiApplication &application);
 
 private:
-    Role claim();
+    enum class NameClaim {
+        Taken,
+        Owned, // by another connection
+        Failed,
+    };
+
+    Role claim(bool startedByBus);
+    NameClaim takeName();
     Role standalone();
+    void stopServing();
 
     QDBusConnection m_bus;
-    std::unique_ptr<QObject> m_service;
-    ApplicationAdaptor *m_adaptor = nullptr;
+    std::unique_ptr<WindowRequests> m_requests;
     WindowOpener m_openWindow;
     Role m_role = Role::Standalone;
 };

@@ -54,7 +54,7 @@ int TovraCalcApp::run(int argc, char **argv)
     dropMalformedLaunchTokens();
     // Before the application object: a launch that hands its window over to
     // the running instance connects to no display and ends at once.
-    SessionInstance instance(&openRequestedWindow);
+    SessionInstance instance(&openRequestedWindow, commandLine.dbusActivated);
     if (instance.role() == SessionInstance::Role::HandedOver) {
         return 0;
     }

@@ -191,6 +191,17 @@ AppWindow *openRequestedWindow(const QVariantMap &platformData)
     return window;
 }
 
+QVariantMap launchTokens(const QVariantMap &platformData)
+{
+    QVariantMap tokens;
+    for (const char *key : {"desktop-startup-id", "activation-token"}) {
+        if (const QByteArray token = tokenEntry(platformData, key); !token.isEmpty()) {
+            tokens.insert(QLatin1String(key), QString::fromLatin1(token));
+        }
+    }
+    return tokens;
+}
+
 } // namespace tovracalc
 
 #include "window_activation.moc"

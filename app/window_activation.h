@@ -15,4 +15,9 @@ class AppWindow;
 // the focus with it; without one, the window manager decides the focus.
 AppWindow *openRequestedWindow(const QVariantMap &platformData);
 
+// What of platform-data goes on to the display server: a well-formed
+// desktop-startup-id and activation-token. Other entries are left out, and
+// so is a token that is not well formed, with one line on standard error.
+QVariantMap launchTokens(const QVariantMap &platformData);
+
 } // namespace tovracalc

@@ -2,7 +2,9 @@
 // dbus-run-session of its own): it takes the name, every Activate and
 // ActivateAction("new-window") opens one fresh window, and whatever else a
 // caller sends is refused with an error while the windows keep their state.
-// Calls come from a second connection, as from another process.
+// A later launch's window opens in the running program only when that one
+// takes it in time, and then only there. Calls come from connections of
+// their own, as from other processes.
 #include "app/app_window.h"
 #include "app/session_instance.h"
 #include "app/window_activation.h"
@@ -11,13 +13,17 @@
 
 #include "support/view_driver.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
-#include <QDeadlineTimer>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 
@@ -39,56 +45,53 @@ QDBusMessage applicationCall(const QString &method, const QVariantList &argument
     return call;
 }
 
+// The connections on the bus, by their unique names.
+QStringList connectionsOnTheBus()
+{
+    QStringList unique = QDBusConnection::sessionBus().interface()->registeredServiceNames().value();
+    unique.removeIf([](const QString &name) { return !name.startsWith(u':'); });
+    unique.sort();
+    return unique;
+}
+
+// A caller's own connection to the bus, made at its first use.
+QDBusConnection caller(const QString &name)
+{
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+}
+
 // Sends from a connection of its own and waits for the answer while this
 // process's event loop serves the call; an invalid message when none came.
-QDBusMessage sendFromAnotherClient(const QDBusMessage &call)
+QDBusMessage sendFromAnotherClient(const QDBusMessage &call, const QString &client = QStringLiteral("client"))
 {
-    QDBusConnection client =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
-    QDBusPendingCall pending = client.asyncCall(call);
+    QDBusPendingCall pending = caller(client).asyncCall(call);
     if (!QTest::qWaitFor([&pending] { return pending.isFinished(); }, 10000)) {
         return {};
     }
     return pending.reply();
 }
 
-// Whether the bus knows the name, asked without running an event loop, so
-// that no request waiting for this process is served meanwhile.
-bool nameHasOwner(const QString &name)
+QDBusMessage handOverCall(const QString &method, const QVariantList &arguments = {},
+                          const QString &destination = QLatin1String(tovracalc::busName))
 {
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    ask << name;
-    return QDBusConnection::sessionBus().call(ask, QDBus::Block).arguments().value(0).toBool();
+    QDBusMessage call = QDBusMessage::createMethodCall(destination, QLatin1String(tovracalc::busPath),
+                                                       QLatin1String(tovracalc::handOverInterface), method);
+    call.setArguments(arguments);
+    return call;
 }
 
-// Waits, without an event loop, until the bus has forgotten the name.
-bool waitUntilGone(const QString &name)
-{
-    const QDeadlineTimer deadline(10000);
-    while (nameHasOwner(name)) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// An owner of the program's name on a connection of its own, which counts
+// An owner of the program's name on a connection of its own, which notes
 // the windows it is asked for; it serves only while the event loop runs.
 struct StandInOwner
 {
-    QObject service;
     QList<QVariantMap> opened;
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("owner"));
+    tovracalc::WindowRequests requests{bus, [this](const QVariantMap &data) { opened << data; }};
 
     bool claim()
     {
-        new tovracalc::ApplicationAdaptor(&service, bus, [this](const QVariantMap &data) { opened << data; });
-        return bus.registerObject(QLatin1String(tovracalc::busPath), &service,
-                                  QDBusConnection::ExportAdaptors) &&
+        return bus.registerObject(QLatin1String(tovracalc::busPath), &requests,
+                                  tovracalc::WindowRequests::exported) &&
                bus.registerService(QLatin1String(tovracalc::busName));
     }
 
@@ -98,7 +101,118 @@ struct StandInOwner
     }
 };
 
-const QVariantMap barrier{{QStringLiteral("desktop-startup-id"), QStringLiteral("barrier_TIME0")}};
+// An owner of the program's name that answers an offer as it is told to,
+// from a thread of its own, so that it answers while a launch in the test's
+// thread waits; it notes the calls it gets.
+class ScriptedOwner : public QDBusVirtualObject
+{
+public:
+    enum class Answer {
+        TakesTheWindow, // as the running program does
+        Text,           // a reply of another type
+        UnknownMethod,  // not a TovraCalc at all
+        Quitting,       // gives the name up and refuses
+    };
+
+    explicit ScriptedOwner(Answer answer) : m_answer(answer)
+    {
+        moveToThread(&m_thread);
+        m_thread.start();
+    }
+
+    ~ScriptedOwner() override
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("scripted owner"));
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    bool claim()
+    {
+        return m_bus.registerVirtualObject(QLatin1String(tovracalc::busPath), this) &&
+               m_bus.registerService(QLatin1String(tovracalc::busName));
+    }
+
+    // Each call as its member and the startup id it carried.
+    QStringList received() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_received;
+    }
+
+    QString introspect(const QString &) const override
+    {
+        return {};
+    }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        const bool offer = message.member() == QLatin1String("Offer");
+        {
+            const QMutexLocker lock(&m_mutex);
+            const QVariantMap data =
+                offer ? qdbus_cast<QVariantMap>(message.arguments().value(0)) : QVariantMap();
+            m_received << message.member() + data.value(QStringLiteral("desktop-startup-id")).toString();
+        }
+        if (!offer) {
+            return true;
+        }
+        switch (m_answer) {
+        case Answer::TakesTheWindow:
+            return connection.send(message.createReply());
+        case Answer::Text:
+            return connection.send(message.createReply(QStringLiteral("yes")));
+        case Answer::UnknownMethod:
+            return connection.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no")));
+        case Answer::Quitting:
+            QDBusConnection(connection).unregisterService(QLatin1String(tovracalc::busName));
+            return connection.send(message.createErrorReply(QLatin1String(tovracalc::quittingError),
+                                                            QStringLiteral("quitting")));
+        }
+        return false;
+    }
+
+private:
+    Answer m_answer;
+    QThread m_thread;
+    QDBusConnection m_bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("scripted owner"));
+    mutable QMutex m_mutex;
+    QStringList m_received;
+};
+
+// The environment variable set for one test, as it was again afterwards.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const QByteArray &value) : m_name(name), m_was(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+
+    ~ScopedVariable()
+    {
+        if (m_was.isNull()) {
+            qunsetenv(m_name);
+        } else {
+            qputenv(m_name, m_was);
+        }
+    }
+
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_was;
+};
+
+QVariantMap startupId(const QString &id)
+{
+    return {{QStringLiteral("desktop-startup-id"), id}};
+}
+
+const QVariantMap barrier = startupId(QStringLiteral("barrier_TIME0"));
 
 } // namespace
 
@@ -115,9 +229,16 @@ private slots:
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
     void givesUpWithItsLastWindow();
+    void onlyAConfirmedOfferOpensAWindow_data();
+    void onlyAConfirmedOfferOpensAWindow();
+    void anOfferAnsweredBeforeTheLastWindowClosedStillOpens();
+    void aLaunchHandsOverOnlyWhenTheOwnerTakesTheWindow_data();
+    void aLaunchHandsOverOnlyWhenTheOwnerTakesTheWindow();
     void aLaunchGivesUpOnAnOwnerThatDoesNotAnswer();
-    void aCallerThatHasGoneIsServedOnlyIfItAskedForNoReply_data();
-    void aCallerThatHasGoneIsServedOnlyIfItAskedForNoReply();
+    void anActivateOpensItsWindowOnceItsCallerHasGone();
+    void boundsTheOffersWaitingForTheirConfirmation();
+    void aProcessTheBusStartedLeavesItsRequestToTheOwner_data();
+    void aProcessTheBusStartedLeavesItsRequestToTheOwner();
 
 private:
     std::optional<SessionInstance> m_instance;
@@ -137,6 +258,10 @@ void SessionInstanceTest::cleanup()
         window->close();
     }
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    // Each test's callers are new to the program.
+    for (const char *client : {"client", "first", "second", "hostile", "launch"}) {
+        QDBusConnection::disconnectFromBus(QLatin1String(client));
+    }
 }
 
 void SessionInstanceTest::ownsTheNameUntilReleased()
@@ -259,40 +384,193 @@ void SessionInstanceTest::refusesWhatItCannotDo()
 }
 
 // Past the last window the program quits: the name is free for the next
-// launch, and a request that still reaches the process is refused rather
-// than served by a window that would close with it.
+// launch, and a request that still reaches the process, for a window or to
+// offer one, is refused rather than served by a window that would close
+// with it.
 void SessionInstanceTest::givesUpWithItsLastWindow()
 {
     m_instance->releaseWhenQuitting(*qApp);
     AppWindow *window = tovracalc::openWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QDBusMessage late = QDBusMessage::createMethodCall(
-        m_instance->bus().baseService(), QLatin1String(tovracalc::busPath),
-        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
-    late << QVariantMap();
+    const auto late = [this](const QString &interface, const QString &method) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            m_instance->bus().baseService(), QLatin1String(tovracalc::busPath), interface, method);
+        call << QVariantMap();
+        return call;
+    };
     bool nameFree = false;
-    QDBusMessage reply;
+    QList<QDBusMessage> replies;
 
-    // In the event loop, as the program runs: the last window closes, and a
-    // request comes in before the loop has ended.
+    // In the event loop, as the program runs: the last window closes, and
+    // requests come in before the loop has ended.
     QTimer::singleShot(0, window, [&] {
         window->close();
         nameFree = !QDBusConnection::sessionBus()
                         .interface()
                         ->isServiceRegistered(QLatin1String(tovracalc::busName))
                         .value();
-        reply = sendFromAnotherClient(late);
+        replies << sendFromAnotherClient(late(QStringLiteral("org.freedesktop.Application"), "Activate"))
+                << sendFromAnotherClient(late(QLatin1String(tovracalc::handOverInterface), "Offer"));
     });
     QCOMPARE(QApplication::exec(), 0);
 
     QVERIFY(nameFree);
-    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(replies.size(), 2);
+    for (const QDBusMessage &reply : replies) {
+        QCOMPARE(reply.errorName(), QLatin1String(tovracalc::quittingError));
+    }
     QTRY_VERIFY(visibleTopLevels<AppWindow>().isEmpty());
+}
+
+void SessionInstanceTest::onlyAConfirmedOfferOpensAWindow_data()
+{
+    // Each step is a caller's connection and what it calls; each caller
+    // offers the window of its own startup id.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("opened"); // the startup ids of the windows opened, in order
+    QTest::newRow("offered, then confirmed")
+        << QStringList{"first Offer", "first Confirm"} << QStringList{"first_TIME0"};
+    QTest::newRow("offered, never confirmed") << QStringList{"first Offer"} << QStringList();
+    QTest::newRow("confirmed, never offered") << QStringList{"first Confirm"} << QStringList();
+    QTest::newRow("offered twice, then confirmed")
+        << QStringList{"first Offer", "first Offer", "first Confirm"} << QStringList{"first_TIME0"};
+    QTest::newRow("offered, then confirmed twice")
+        << QStringList{"first Offer", "first Confirm", "first Confirm"} << QStringList{"first_TIME0"};
+    QTest::newRow("confirmed by another caller")
+        << QStringList{"first Offer", "second Confirm"} << QStringList();
+    QTest::newRow("two callers, confirmed the other way round")
+        << QStringList{"first Offer", "second Offer", "second Confirm", "first Confirm"}
+        << QStringList{"second_TIME0", "first_TIME0"};
+    // Kept as it waits for its confirmation are its tokens alone, and only
+    // those that are well formed.
+    QTest::newRow("offered with a startup id no launcher makes, and a megabyte more")
+        << QStringList{"hostile Offer", "hostile Confirm"} << QStringList{QString()};
+}
+
+void SessionInstanceTest::onlyAConfirmedOfferOpensAWindow()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, opened);
+    m_instance.reset();
+    StandInOwner owner;
+    QVERIFY(owner.claim());
+    const auto offered = [](const QString &caller) {
+        if (caller == QLatin1String("hostile")) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("ignoring a request's desktop")));
+            return QVariantMap{{QStringLiteral("desktop-startup-id"), QString(5000, u'x')},
+                               {QStringLiteral("padding"), QString(1 << 20, u'x')}};
+        }
+        return startupId(caller + QStringLiteral("_TIME0"));
+    };
+    QSet<QString> callers;
+
+    for (const QString &step : steps) {
+        const QString name = step.section(u' ', 0, 0);
+        callers << name;
+        if (step.endsWith(QLatin1String("Offer"))) {
+            const QDBusMessage answer =
+                sendFromAnotherClient(handOverCall(QStringLiteral("Offer"), {offered(name)}), name);
+            QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(answer.signature(), QString());
+        } else {
+            QVERIFY(caller(name).send(handOverCall(QStringLiteral("Confirm"))));
+        }
+    }
+    // Served after every step of the caller's before it.
+    for (const QString &name : std::as_const(callers)) {
+        QCOMPARE(sendFromAnotherClient(applicationCall(QStringLiteral("Activate"), {barrier}), name).type(),
+                 QDBusMessage::ReplyMessage);
+    }
+
+    QTRY_COMPARE(owner.opened.count(barrier), callers.size());
+    owner.opened.removeAll(barrier);
+    QList<QVariantMap> expected;
+    for (const QString &id : std::as_const(opened)) {
+        expected << (id.isEmpty() ? QVariantMap() : startupId(id));
+    }
+    QCOMPARE(owner.opened, expected);
+}
+
+// The launch confirmed the moment its offer was answered, just as the last
+// window closed: its window still opens, and the program quits only once
+// that one has closed too.
+void SessionInstanceTest::anOfferAnsweredBeforeTheLastWindowClosedStillOpens()
+{
+    m_instance->releaseWhenQuitting(*qApp);
+    AppWindow *window = tovracalc::openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QString launch = QStringLiteral("launch");
+    const QDBusMessage answer =
+        sendFromAnotherClient(handOverCall(QStringLiteral("Offer"), {QVariantMap()}), launch);
+    QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
+    bool confirmedWindowShown = false;
+
+    QTimer::singleShot(0, window, [&] {
+        window->close();
+        // To the connection that answered: the name has gone with the window.
+        caller(launch).send(handOverCall(QStringLiteral("Confirm"), {}, answer.service()));
+        confirmedWindowShown =
+            QTest::qWaitFor([] { return visibleTopLevels<AppWindow>().size() == 1; }, 10000);
+        if (confirmedWindowShown) {
+            // Closed from a later turn of the event loop, which a program
+            // that had quit at its first window's closing never takes.
+            QTimer::singleShot(0, visibleTopLevels<AppWindow>().constFirst(), &QWidget::close);
+        }
+    });
+    QCOMPARE(QApplication::exec(), 0);
+
+    QVERIFY(confirmedWindowShown);
+    QCOMPARE(visibleTopLevels<AppWindow>(), QList<AppWindow *>());
+}
+
+void SessionInstanceTest::aLaunchHandsOverOnlyWhenTheOwnerTakesTheWindow_data()
+{
+    using Answer = ScriptedOwner::Answer;
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<SessionInstance::Role>("role");
+    QTest::addColumn<QString>("warning");      // the one line the launch says, if any
+    QTest::addColumn<QStringList>("received"); // by the owner, with the startup id
+    const QString offer = QStringLiteral("Offerlaunch_TIME0");
+    QTest::newRow("it takes the window") << Answer::TakesTheWindow << SessionInstance::Role::HandedOver
+                                         << QString() << QStringList{offer, QStringLiteral("Confirm")};
+    QTest::newRow("it answers with a text")
+        << Answer::Text << SessionInstance::Role::Standalone
+        << QStringLiteral("answered with \"s\", not by taking the window") << QStringList{offer};
+    QTest::newRow("it does not know the offer")
+        << Answer::UnknownMethod << SessionInstance::Role::Standalone
+        << QStringLiteral("refused the window (org.freedesktop.DBus.Error.UnknownMethod)")
+        << QStringList{offer};
+    // The launch takes the name the owner gave up.
+    QTest::newRow("it is quitting") << Answer::Quitting << SessionInstance::Role::Instance << QString()
+                                    << QStringList{offer};
+}
+
+void SessionInstanceTest::aLaunchHandsOverOnlyWhenTheOwnerTakesTheWindow()
+{
+    QFETCH(ScriptedOwner::Answer, answer);
+    QFETCH(SessionInstance::Role, role);
+    QFETCH(QString, warning);
+    QFETCH(QStringList, received);
+    m_instance.reset();
+    ScriptedOwner owner(answer);
+    QVERIFY(owner.claim());
+    const ScopedVariable startupIdOfTheLaunch("DESKTOP_STARTUP_ID", "launch_TIME0");
+    if (!warning.isEmpty()) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+    }
+
+    const SessionInstance launch(&tovracalc::openRequestedWindow);
+
+    QCOMPARE(launch.role(), role);
+    QTRY_COMPARE(owner.received(), received);
+    QVERIFY(visibleTopLevels<AppWindow>().isEmpty());
 }
 
 // A launch while the name's owner is stopped or hung: it waits a moment, not
 // QtDBus's 25 seconds, and then opens its window itself. The owner, serving
-// the launch's request once it runs again, must not open a second window.
+// the launch's offer once it runs again, answers a launch that has given up
+// and left, which never confirms: it opens no second window.
 void SessionInstanceTest::aLaunchGivesUpOnAnOwnerThatDoesNotAnswer()
 {
     m_instance.reset();
@@ -304,53 +582,107 @@ void SessionInstanceTest::aLaunchGivesUpOnAnOwnerThatDoesNotAnswer()
     // The owner answers only from the event loop, which does not run while
     // the launch waits: to the launch it does not answer.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer within 500 ms")));
+    const QStringList connectionsBefore = connectionsOnTheBus();
     SessionInstance launch(&tovracalc::openRequestedWindow);
 
     QCOMPARE(launch.role(), SessionInstance::Role::Standalone);
     QVERIFY2(waited.elapsed() < 1500, qPrintable(QStringLiteral("waited %1 ms").arg(waited.elapsed())));
+    // It has left the bus, with the connection it offered on.
+    QTRY_COMPARE(connectionsOnTheBus(), connectionsBefore);
     QCOMPARE(sendFromAnotherClient(applicationCall(QStringLiteral("Activate"), {barrier})).type(),
              QDBusMessage::ReplyMessage);
     QTRY_VERIFY(owner.opened.contains(barrier));
     QCOMPARE(owner.opened, QList<QVariantMap>{barrier});
 }
 
-void SessionInstanceTest::aCallerThatHasGoneIsServedOnlyIfItAskedForNoReply_data()
+// A desktop asks for the window and opens none itself, however long it
+// waits: the window still opens once the program gets to the request, for
+// a caller that waited for the answer and gave up as for one that asked for
+// no answer.
+void SessionInstanceTest::anActivateOpensItsWindowOnceItsCallerHasGone()
 {
-    QTest::addColumn<bool>("waitsForTheReply");
-    QTest::addColumn<int>("served");
-    QTest::newRow("one that waited for the reply and gave up") << true << 0;
-    QTest::newRow("one that asked for no reply") << false << 1;
-}
-
-void SessionInstanceTest::aCallerThatHasGoneIsServedOnlyIfItAskedForNoReply()
-{
-    QFETCH(bool, waitsForTheReply);
-    QFETCH(int, served);
     m_instance.reset();
     StandInOwner owner;
     QVERIFY(owner.claim());
-    QString callerName;
-    {
-        QDBusConnection caller =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
-        callerName = caller.baseService();
-        const QDBusMessage call = applicationCall(QStringLiteral("Activate"), {QVariantMap()});
-        if (waitsForTheReply) {
+    QList<QVariantMap> requests;
+
+    for (const bool waitsForTheAnswer : {true, false}) {
+        const QString name = waitsForTheAnswer ? QStringLiteral("waited") : QStringLiteral("asked for none");
+        requests << startupId(QString(name).replace(u' ', u'-') + QStringLiteral("_TIME0"));
+        QDBusConnection desktop = caller(name);
+        const QDBusMessage call = applicationCall(QStringLiteral("Activate"), {requests.constLast()});
+        if (waitsForTheAnswer) {
             // Gives up at once: the owner serves only from this process's
             // event loop, which does not run meanwhile.
-            QCOMPARE(caller.call(call, QDBus::Block, 1).type(), QDBusMessage::ErrorMessage);
+            QCOMPARE(desktop.call(call, QDBus::Block, 1).type(), QDBusMessage::ErrorMessage);
         } else {
-            QVERIFY(caller.send(call));
+            QVERIFY(desktop.send(call));
         }
+        QDBusConnection::disconnectFromBus(name);
     }
 
-    QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
-    QVERIFY(waitUntilGone(callerName));
-    QCOMPARE(sendFromAnotherClient(applicationCall(QStringLiteral("Activate"), {barrier})).type(),
-             QDBusMessage::ReplyMessage);
+    QTRY_COMPARE(owner.opened, requests);
+}
 
-    QTRY_VERIFY(owner.opened.contains(barrier));
-    QCOMPARE(owner.opened.size(), served + 1);
+// However many callers offer windows and never confirm, what the program
+// keeps for them stays within the bound; once a caller has left the bus,
+// its offer makes room for a new one.
+void SessionInstanceTest::boundsTheOffersWaitingForTheirConfirmation()
+{
+    m_instance.reset();
+    StandInOwner owner;
+    QVERIFY(owner.claim());
+    QStringList callers;
+    for (int index = 0; index <= tovracalc::WindowRequests::maxOffers; ++index) {
+        callers << QStringLiteral("offering %1").arg(index);
+    }
+    const QString late = callers.takeLast();
+    const auto offerFrom = [](const QString &name) {
+        return sendFromAnotherClient(handOverCall(QStringLiteral("Offer"), {QVariantMap()}), name);
+    };
+
+    for (const QString &name : std::as_const(callers)) {
+        QCOMPARE(offerFrom(name).type(), QDBusMessage::ReplyMessage);
+    }
+    QCOMPARE(offerFrom(late).errorName(), QLatin1String(tovracalc::busyError));
+    QDBusConnection::disconnectFromBus(callers.constFirst());
+    QTRY_COMPARE(offerFrom(late).type(), QDBusMessage::ReplyMessage);
+
+    QVERIFY(caller(late).send(handOverCall(QStringLiteral("Confirm"))));
+    QTRY_COMPARE(owner.opened.size(), 1);
+    for (const QString &name : std::as_const(callers) + QStringList{late}) {
+        QDBusConnection::disconnectFromBus(name);
+    }
+}
+
+void SessionInstanceTest::aProcessTheBusStartedLeavesItsRequestToTheOwner_data()
+{
+    QTest::addColumn<bool>("owned");
+    QTest::addColumn<SessionInstance::Role>("role");
+    QTest::newRow("the name has an owner") << true << SessionInstance::Role::HandedOver;
+    QTest::newRow("the name is free") << false << SessionInstance::Role::Instance;
+}
+
+// The bus started the process to deliver a request; should another
+// connection own the name by then, the bus gives the request to that one,
+// and a window offered besides would be a second.
+void SessionInstanceTest::aProcessTheBusStartedLeavesItsRequestToTheOwner()
+{
+    QFETCH(bool, owned);
+    QFETCH(SessionInstance::Role, role);
+    m_instance.reset();
+    StandInOwner owner;
+    QVERIFY(!owned || owner.claim());
+
+    const SessionInstance started(&tovracalc::openRequestedWindow, true);
+
+    QCOMPARE(started.role(), role);
+    if (owned) {
+        QCOMPARE(sendFromAnotherClient(applicationCall(QStringLiteral("Activate"), {barrier})).type(),
+                 QDBusMessage::ReplyMessage);
+        QTRY_VERIFY(owner.opened.contains(barrier));
+        QCOMPARE(owner.opened, QList<QVariantMap>{barrier});
+    }
 }
 
 QTEST_MAIN(SessionInstanceTest)
