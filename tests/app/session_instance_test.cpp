@@ -508,8 +508,10 @@ void SessionInstanceTest::anOfferAnsweredBeforeTheLastWindowClosedStillOpens()
 
     QTimer::singleShot(0, window, [&] {
         window->close();
-        // To the connection that answered: the name has gone with the window.
-        caller(launch).send(handOverCall(QStringLiteral("Confirm"), {}, answer.service()));
+        // To the connection that answered, by its unique name: the well-known
+        // name has gone with the window. (A reply's sender, which Qt 6.4
+        // gives as its service, is empty on Qt 6.8.)
+        caller(launch).send(handOverCall(QStringLiteral("Confirm"), {}, m_instance->bus().baseService()));
         confirmedWindowShown =
             QTest::qWaitFor([] { return visibleTopLevels<AppWindow>().size() == 1; }, 10000);
         if (confirmedWindowShown) {
