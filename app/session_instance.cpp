@@ -46,8 +46,7 @@ std::string sessionBusAddress()
         return {};
     }
     const std::string path = runtime.toStdString() + "/bus";
-    struct stat found
-    {};
+    struct stat found = {};
     if (::stat(path.c_str(), &found) != 0 || !S_ISSOCK(found.st_mode) || found.st_uid != ::getuid()) {
         return {};
     }
