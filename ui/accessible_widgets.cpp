@@ -158,7 +158,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.expanded = picker()->view()->isVisible();
+        state.expanded = picker()->list()->isVisible();
         return state;
     }
 
@@ -181,11 +181,11 @@ public:
     }
     QAccessibleInterface *child(int index) const override
     {
-        return index == 0 ? QAccessible::queryAccessibleInterface(picker()->view()) : nullptr;
+        return index == 0 ? QAccessible::queryAccessibleInterface(picker()->list()) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return child != nullptr && child->object() == picker()->view() ? 0 : -1;
+        return child != nullptr && child->object() == picker()->list() ? 0 : -1;
     }
     QAccessibleInterface *childAt(int, int) const override
     {
@@ -213,9 +213,9 @@ protected:
     }
 
 private:
-    QComboBox *picker() const
+    PlugPicker *picker() const
     {
-        return static_cast<QComboBox *>(widget());
+        return static_cast<PlugPicker *>(widget());
     }
 };
 

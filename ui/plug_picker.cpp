@@ -19,9 +19,28 @@ PlugPicker::PlugPicker(QWidget *parent) : QComboBox(parent)
 void PlugPicker::setCurrentRow(int row)
 {
     setCurrentIndex(row);
-    if (view()->isVisible()) {
-        return;
+    if (hasList() && !view()->isVisible()) {
+        selectCurrentInClosedList();
     }
+}
+
+QAbstractItemView *PlugPicker::list()
+{
+    const bool made = hasList();
+    QAbstractItemView *list = view();
+    if (!made) {
+        selectCurrentInClosedList();
+    }
+    return list;
+}
+
+bool PlugPicker::hasList() const
+{
+    return findChild<QAbstractItemView *>() != nullptr;
+}
+
+void PlugPicker::selectCurrentInClosedList()
+{
     // The selection alone: moving the list's current item tells assistive
     // technology of a focus in the list, closed as it is, and Orca 43 says
     // the list again after the supplier. Opening the list moves it.

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 
+class QAbstractItemView;
+
 namespace tovracalc {
 
 class PlugPicker : public QComboBox
@@ -21,11 +23,20 @@ public:
     // the keys' and stays.
     void setCurrentRow(int row);
 
+    // The list of suppliers, as view() gives it. QComboBox makes its list
+    // on first use, and the program leaves it unmade until then (opening
+    // it, or a screen reader asking for it): a list made at start-up costs
+    // every window 0.5 MiB. Made here, it marks the current supplier.
+    QAbstractItemView *list();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    bool hasList() const;
+    void selectCurrentInClosedList();
+
     bool m_changingInPlace = false;
 };
 

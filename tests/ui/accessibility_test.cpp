@@ -99,6 +99,7 @@ private slots:
     void nereshIsDescribedForScreenReaders();
     void pickerListsItsSuppliersInTheTree_data();
     void pickerListsItsSuppliersInTheTree();
+    void listMadeOnRequestMarksTheCurrentSupplier();
     void focusIsToldAgainAsAMenuCloses_data();
     void focusIsToldAgainAsAMenuCloses();
 };
@@ -611,6 +612,30 @@ void AccessibilityTest::pickerListsItsSuppliersInTheTree()
         QTest::keyClick(picker->view(), Qt::Key_Escape);
         QTRY_VERIFY(!picker->view()->isVisible());
     }
+}
+
+// The list is made only when it is first wanted, here by a screen reader
+// after the keyboard moved the supplier on; made then, it marks that
+// supplier selected and no other, as a list made at start-up would.
+void AccessibilityTest::listMadeOnRequestMarksTheCurrentSupplier()
+{
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowActive(&shown.view));
+    QComboBox *picker = plugPicker(shown.view);
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Down);
+    QCOMPARE(picker->currentText(), QStringLiteral("Tuvik"));
+    QCOMPARE(picker->findChild<QAbstractItemView *>(), nullptr);
+
+    QAccessibleInterface *list = accessible(picker)->child(0);
+    QVERIFY(list != nullptr);
+    QStringList selected;
+    for (int row = 0; row < list->childCount(); ++row) {
+        if (list->child(row)->state().selected) {
+            selected << list->child(row)->text(QAccessible::Name);
+        }
+    }
+    QCOMPARE(selected, QStringList{QStringLiteral("Tuvik")});
 }
 
 void AccessibilityTest::focusIsToldAgainAsAMenuCloses_data()
