@@ -81,10 +81,16 @@ void sayItOpensAlone(const char *because)
              because);
 }
 
-Answer classifyError(const std::string &error)
+// The bus answers NoReply for an owner that left it with the offer
+// unanswered, as a program does that ends or crashes: it opened no window,
+// as it opens one only once confirmed.
+Answer classifyError(const wire::Header &answer)
 {
+    const std::string &error = answer.errorName;
+    const bool ownerLeft =
+        error == "org.freedesktop.DBus.Error.NoReply" && answer.sender == daemonName.toStdString();
     if (error == "org.freedesktop.DBus.Error.ServiceUnknown" ||
-        error == "org.freedesktop.DBus.Error.NameHasNoOwner" || error == quittingError) {
+        error == "org.freedesktop.DBus.Error.NameHasNoOwner" || error == quittingError || ownerLeft) {
         return Answer::OwnerGone;
     }
     sayItOpensAlone(("refused the window (" + error + ")").c_str());
@@ -129,7 +135,7 @@ Answer offerWindow(BusLink &link)
         return Answer::None;
     }
     if (answer->type == wire::MessageType::Error) {
-        return classifyError(answer->errorName);
+        return classifyError(*answer);
     }
     if (!answer->signature.empty()) {
         sayItOpensAlone(("answered with \"" + answer->signature + "\", not by taking the window").c_str());

@@ -112,6 +112,7 @@ public:
         Text,           // a reply of another type
         UnknownMethod,  // not a TovraCalc at all
         Quitting,       // gives the name up and refuses
+        Vanishes,       // leaves the bus without an answer, as a process that ends
     };
 
     explicit ScriptedOwner(Answer answer) : m_answer(answer)
@@ -168,6 +169,17 @@ public:
             QDBusConnection(connection).unregisterService(QLatin1String(tovracalc::busName));
             return connection.send(message.createErrorReply(QLatin1String(tovracalc::quittingError),
                                                             QStringLiteral("quitting")));
+        case Answer::Vanishes:
+            // Once this call has returned, so that the offer is left
+            // unanswered; the connection closes with its last handle.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_bus = QDBusConnection(QString());
+                    QDBusConnection::disconnectFromBus(QStringLiteral("scripted owner"));
+                },
+                Qt::QueuedConnection);
+            return true;
         }
         return false;
     }
@@ -546,6 +558,9 @@ void SessionInstanceTest::aLaunchHandsOverOnlyWhenTheOwnerTakesTheWindow_data()
     // The launch takes the name the owner gave up.
     QTest::newRow("it is quitting") << Answer::Quitting << SessionInstance::Role::Instance << QString()
                                     << QStringList{offer};
+    // The bus answers for an owner that left: it opened no window.
+    QTest::newRow("it leaves the bus without answering")
+        << Answer::Vanishes << SessionInstance::Role::Instance << QString() << QStringList{offer};
 }
 
 void SessionInstanceTest::aLaunchHandsOverOnlyWhenTheOwnerTakesTheWindow()
