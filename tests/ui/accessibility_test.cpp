@@ -615,8 +615,9 @@ void AccessibilityTest::pickerListsItsSuppliersInTheTree()
 }
 
 // The list is made only when it is first wanted, here by a screen reader
-// after the keyboard moved the supplier on; made then, it marks that
-// supplier selected and no other, as a list made at start-up would.
+// after the keyboard moved the supplier on (Qt 6.8 may have made it
+// already); made then, it marks that supplier selected and no other, as a
+// list made at start-up would.
 void AccessibilityTest::listMadeOnRequestMarksTheCurrentSupplier()
 {
     ShownView shown;
@@ -625,7 +626,6 @@ void AccessibilityTest::listMadeOnRequestMarksTheCurrentSupplier()
     picker->setFocus();
     QTest::keyClick(picker, Qt::Key_Down);
     QCOMPARE(picker->currentText(), QStringLiteral("Tuvik"));
-    QCOMPARE(picker->findChild<QAbstractItemView *>(), nullptr);
 
     QAccessibleInterface *list = accessible(picker)->child(0);
     QVERIFY(list != nullptr);
