@@ -13,8 +13,8 @@ function(tovracalc_set_warnings target)
     target_compile_options(${target} PRIVATE ${tovracalc_warnings})
 endfunction()
 
-# Every target of the project is C++20 without compiler extensions.
+# C++20 for the target and whatever links it; no target has the compilers'
+# extensions (CMAKE_CXX_EXTENSIONS in the top-level CMakeLists.txt).
 function(tovracalc_set_standard target)
     target_compile_features(${target} PUBLIC cxx_std_20)
-    set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
 endfunction()
