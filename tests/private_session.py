@@ -363,10 +363,13 @@ class Session:
             conf.write('AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n'
                        'AudioOutputMethod "alsa"\nAudioALSADevice "null"\n')
         socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        # With SIGPIPE ignored, as systemd starts every service: otherwise a
+        # module that exits before the daemon writes to it ends the daemon
+        # too (seen once, on Debian 13 with both cores busy).
         process, log = self.spawn("speech-dispatcher",
                                   ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", speech,
                                    "--log-dir", speech, "--socket-path", socket],
-                                  self.component_env("speech-dispatcher"))
+                                  self.component_env("speech-dispatcher"), restore_signals=False)
         self.wait_until_ready("speech-dispatcher", process, log, lambda: os.path.exists(socket), "socket")
         debug = os.path.join(self.folder("components", "orca"), "debug.out")
         launcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "desktop", "orca_launcher.py")
