@@ -363,9 +363,10 @@ class Session:
             conf.write('AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n'
                        'AudioOutputMethod "alsa"\nAudioALSADevice "null"\n')
         socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
-        # With SIGPIPE ignored, as systemd starts every service: otherwise a
-        # module that exits before the daemon writes to it ends the daemon
-        # too (seen once, on Debian 13 with both cores busy).
+        # With SIGPIPE ignored, as systemd starts every service: a write to
+        # a pipe whose reader is gone, most likely one of its modules that
+        # exited first, once ended the daemon at start (Debian 13, both
+        # cores busy).
         process, log = self.spawn("speech-dispatcher",
                                   ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", speech,
                                    "--log-dir", speech, "--socket-path", socket],
