@@ -10,7 +10,9 @@ of the program, checked against the tree and the built program:
   measured figures live in docs/performance.md with their date and commit);
 - the manual page explains every option --help lists;
 - README and manual page say where to report a fault: the maintainer's
-  address in debian/control, the one contact there is.
+  address in debian/control, the one contact there is;
+- every setting of a CMake option of the project's that they give
+  (`TOVRACALC_NAME=VALUE`) is one that debian/rules or a preset makes.
 
 Usage: docs_test.py SOURCE_DIR PROGRAM BUILD_DIR"""
 import json
@@ -186,7 +188,19 @@ def check_fault_address():
         failures.append(f"the manual page's REPORTING BUGS does not give {maintainer}")
 
 
+def check_option_settings():
+    options = set(re.findall(r"^option\((TOVRACALC_\w+)", read("CMakeLists.txt"), re.MULTILINE))
+    rules = read("debian/rules")
+    presets = json.loads(read("CMakePresets.json"))["configurePresets"]
+    made = {f"{name}={value}" for preset in presets for name, value in preset.get("cacheVariables", {}).items()}
+    for path in markdown_files():
+        for name, value in re.findall(r"`(TOVRACALC_\w+)=(\w+)`", read(path)):
+            if name in options and f"-D{name}={value}" not in rules and f"{name}={value}" not in made:
+                failures.append(f"{path} gives {name}={value}, which neither debian/rules nor a preset sets")
+
+
 check_commands()
+check_option_settings()
 check_warnings_are_errors_in_every_build()
 check_readme_gives_no_figures()
 check_manual_has_every_option()
